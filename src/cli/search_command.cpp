@@ -1,0 +1,83 @@
+#include "cli/search_command.h"
+
+#include "controllers/controller_recherche.h"
+#include "platform/app_version.h"
+#include "services/env_file.h"
+#include "services/solr_api_client.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+
+#include <cstdio>
+
+namespace orvet {
+
+namespace {
+void printError(const QString &text)
+{
+    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
+}
+
+constexpr int usageError = 64;
+const char *usage = "Usage : orvet search \"<requête>\" [--start N]";
+} // namespace
+
+int runSearchCommand(int &argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    applyApplicationIdentity();
+
+    const QStringList args = app.arguments().mid(2);
+    std::optional<QString> query;
+    std::optional<qint64> start;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--start")) {
+            bool ok = false;
+            const qint64 value = i + 1 < args.size() ? args[i + 1].toLongLong(&ok) : 0;
+            if (!ok || value < 0) {
+                printError(QStringLiteral("--start attend un nombre entier positif.\n")
+                           + QString::fromUtf8(usage));
+                return usageError;
+            }
+            start = value;
+            ++i;
+        } else if (!query) {
+            query = args[i];
+        } else {
+            printError(QString::fromUtf8(usage));
+            return usageError;
+        }
+    }
+    if (!query) {
+        printError(QString::fromUtf8(usage));
+        return usageError;
+    }
+
+    const QStringList paths = Environment::searchPaths();
+    const std::optional<QString> path = Environment::locate();
+    try {
+        if (!path)
+            throw EnvFileError(EnvFileError::Kind::NotFound, QString());
+        Environment::instance().load(*path);
+    } catch (const EnvFileError &error) {
+        printError((error.kind() == EnvFileError::Kind::Empty
+                        ? QStringLiteral("Fichier de configuration vide : %1.").arg(error.path())
+                        : QStringLiteral("Fichier de configuration .env introuvable."))
+                   + QStringLiteral(" Emplacements examinés : ")
+                   + paths.join(QStringLiteral(", ")));
+        return 2;
+    }
+
+    SearchFailureInfo failure;
+    const std::optional<SolrApiResponse> answer =
+        QCoro::waitFor(SolrApiClient::instance().fetchSolrResponse(*query, start, &failure));
+    if (!answer) {
+        printError(RechercheController::describeFailure(failure));
+        return 3;
+    }
+    const std::string json = answer->toJson().dump(2) + "\n";
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return 0;
+}
+
+} // namespace orvet

@@ -1,0 +1,199 @@
+#include "controllers/controller_recherche.h"
+
+#include "build_settings.h"
+#include "platform/browser.h"
+#include "services/env_file.h"
+#include "state/controller_registry.h"
+#include "state/detached.h"
+
+#include <stdexcept>
+
+namespace orvet {
+
+QString toString(RechercheState state)
+{
+    switch (state) {
+    case RechercheState::loading:
+        return QStringLiteral("RechercheState.loading");
+    case RechercheState::success:
+        return QStringLiteral("RechercheState.success");
+    case RechercheState::error:
+        break;
+    }
+    return QStringLiteral("RechercheState.error");
+}
+
+RechercheController::Addresses RechercheController::Addresses::fromBuild()
+{
+    return {QString::fromUtf8(build::portalBaseUrl), QString::fromUtf8(build::advancedSearchBaseUrl)};
+}
+
+RechercheController::RechercheController(SolrApiClient *solrApiClient, Browser *browser,
+                                         Addresses addresses, QObject *parent)
+    : Controller(parent), solrApiClient(solrApiClient ? solrApiClient : &SolrApiClient::instance()),
+      _browser(browser ? browser : &Browser::system()), _addresses(std::move(addresses))
+{
+}
+
+RechercheController *RechercheController::create(QQmlEngine *, QJSEngine *)
+{
+    return ControllerRegistry::instance().findOrPut<RechercheController>();
+}
+
+void RechercheController::onInit()
+{
+    _setSearchState(RechercheState::success);
+    Controller::onInit();
+}
+
+QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64> start)
+{
+    _setIsLoading(true);
+    _setIsFirstSearch(false);
+    _setQuery(query);
+    try {
+        _setSearchState(RechercheState::loading);
+        SearchFailureInfo failure;
+        std::optional<SolrApiResponse> answer =
+            co_await solrApiClient->fetchSolrResponse(query, start, &failure);
+        if (answer) {
+            SolrResponse &page = answer->response();
+            _setNumFound(page.numFound());
+            QList<SolrDocument> docs = page.takeDocs();
+            if (!start) {
+                _documents.clear();
+                Q_EMIT documentsChanged();
+            }
+            _documents.append(std::move(docs));
+            Q_EMIT documentsChanged();
+        }
+        _setFailureText(describeFailure(failure));
+        _setSearchState(RechercheState::success);
+    } catch (const EnvNotLoadedError &) {
+        _setFailureText(tr("La recherche n’a pas pu être lancée : le fichier de configuration "
+                           "(.env) n’est pas chargé."));
+        _setSearchState(RechercheState::error);
+    } catch (...) {
+        _setFailureText(tr("La recherche n’a pas pu être lancée."));
+        _setSearchState(RechercheState::error);
+    }
+    _setIsLoading(false);
+}
+
+QCoro::Task<> RechercheController::openLesSocles(QString socShortS, QString objTypShortS,
+                                                 qint64 objParentIdI)
+{
+    // The values are inserted as the server sent them.
+    co_await _open(_addresses.portalBase + QStringLiteral("/soc_c_v2_6/?soc=") + socShortS
+                   + QStringLiteral("#!/document/") + objTypShortS + u'/'
+                   + QString::number(objParentIdI));
+}
+
+QCoro::Task<> RechercheController::openRechercheAvancee()
+{
+    co_await _open(_addresses.advancedSearchBase + QStringLiteral("/les_socles2022/"));
+}
+
+QCoro::Task<> RechercheController::_open(QString url)
+{
+    const bool opened = co_await _browser->openUrl(QUrl(url));
+    if (!opened)
+        throw std::runtime_error("Could not launch " + url.toStdString());
+}
+
+void RechercheController::startFetchData(const QString &query)
+{
+    startDetached(fetchData(query));
+}
+
+QCoro::QmlTask RechercheController::fetchPage(const QString &query, qint64 start)
+{
+    return fetchData(query, start);
+}
+
+void RechercheController::startOpenLesSocles(const QString &socShortS, const QString &objTypShortS,
+                                             qint64 objParentIdI)
+{
+    startDetached(openLesSocles(socShortS, objTypShortS, objParentIdI));
+}
+
+void RechercheController::startOpenRechercheAvancee()
+{
+    startDetached(openRechercheAvancee());
+}
+
+QString RechercheController::describeFailure(const SearchFailureInfo &failure)
+{
+    switch (failure.kind) {
+    case SearchFailure::None:
+        return {};
+    case SearchFailure::CredentialsRefused:
+        return tr("Le serveur de recherche a refusé l’identifiant ou le mot de passe du fichier "
+                  "de configuration (.env).");
+    case SearchFailure::Unreachable:
+        return tr("Le serveur de recherche est injoignable : vérifiez votre connexion réseau.");
+    case SearchFailure::UnexpectedStatus:
+        return tr("Le serveur de recherche a répondu par une erreur (code %1).")
+            .arg(failure.httpStatus);
+    case SearchFailure::UnreadableAnswer:
+        break;
+    }
+    return tr("La réponse du serveur de recherche est illisible.");
+}
+
+void RechercheController::setShowFilterButton(bool show)
+{
+    if (_showFilterButton == show)
+        return;
+    _showFilterButton = show;
+    Q_EMIT showFilterButtonChanged();
+}
+
+void RechercheController::_setQuery(const QString &query)
+{
+    if (_query == query)
+        return;
+    _query = query;
+    Q_EMIT queryChanged();
+}
+
+void RechercheController::_setIsFirstSearch(bool value)
+{
+    if (_isFirstSearch == value)
+        return;
+    _isFirstSearch = value;
+    Q_EMIT isFirstSearchChanged();
+}
+
+void RechercheController::_setNumFound(qint64 value)
+{
+    if (_numFound == value)
+        return;
+    _numFound = value;
+    Q_EMIT numFoundChanged();
+}
+
+void RechercheController::_setIsLoading(bool value)
+{
+    if (_isLoading == value)
+        return;
+    _isLoading = value;
+    Q_EMIT isLoadingChanged();
+}
+
+void RechercheController::_setFailureText(const QString &text)
+{
+    if (_failureText == text)
+        return;
+    _failureText = text;
+    Q_EMIT failureTextChanged();
+}
+
+void RechercheController::_setSearchState(RechercheState state)
+{
+    // Stored and announced even when unchanged.
+    _searchState = state;
+    refreshViews();
+}
+
+} // namespace orvet

@@ -1,0 +1,16 @@
+#include "cli/search_command.h"
+#include "setup.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstring>
+
+Q_IMPORT_QML_PLUGIN(OrvetPlugin)
+
+int main(int argc, char **argv)
+{
+    // `orvet search "<query>"`: the same client and models, no window.
+    if (argc > 1 && std::strcmp(argv[1], "search") == 0)
+        return orvet::runSearchCommand(argc, argv);
+    return orvet::runApplication(argc, argv);
+}

@@ -1,0 +1,32 @@
+#include "models/solr_api_response.h"
+
+namespace orvet {
+
+using namespace json_fields;
+
+SolrApiResponse SolrApiResponse::fromJson(const Json &object)
+{
+    if (!object.is_object())
+        throw ModelError("the answer is not an object");
+    const Json &header = require(object, "responseHeader");
+    if (!header.is_object())
+        throw ModelError("member \"responseHeader\" is not an object");
+    const Json &response = require(object, "response");
+    if (!response.is_object())
+        throw ModelError("member \"response\" is not an object");
+
+    SolrApiResponse answer;
+    answer._responseHeader = header;
+    answer._response = SolrResponse::fromJson(response);
+    return answer;
+}
+
+Json SolrApiResponse::toJson() const
+{
+    Json object = Json::object();
+    object["responseHeader"] = _responseHeader;
+    object["response"] = _response.toJson();
+    return object;
+}
+
+} // namespace orvet

@@ -1,0 +1,55 @@
+#include "my_app.h"
+
+#include "platform/app_version.h"
+#include "platform/window_manager.h"
+
+#include <QCoroQml>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTranslator>
+
+namespace orvet {
+
+namespace {
+void installToolkitTranslations(const QLocale &locale)
+{
+    const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *catalogue : {"qtbase", "qtdeclarative"}) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(locale, QString::fromLatin1(catalogue), QStringLiteral("_"), directory))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+} // namespace
+
+MyApp::MyApp(QuickWindowManager &windowManager) : _windowManager(windowManager) {}
+
+void MyApp::configureApplication()
+{
+    applyApplicationIdentity();
+    const QLocale french(QLocale::French, QLocale::France);
+    QLocale::setDefault(french);
+    installToolkitTranslations(french);
+    // Material, light, blue: the rest comes from qtquickcontrols2.conf.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QCoro::Qml::registerTypes();
+}
+
+bool MyApp::start()
+{
+    QQuickView *view = _windowManager.view();
+    QQmlEngine *engine = view->engine();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->setUiLanguage(QStringLiteral("fr_FR"));
+    view->setTitle(QString());
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/qml/PasseurAgent.qml")));
+    return view->status() != QQuickView::Error;
+}
+
+} // namespace orvet

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QUrl>
+
+namespace orvet {
+
+// Opens addresses in the user's default web browser.
+class Browser
+{
+public:
+    virtual ~Browser();
+    // True when the platform reports that it opened the address.
+    virtual QCoro::Task<bool> openUrl(QUrl url);
+
+    // The desktop's browser, shared by the program.
+    static Browser &system();
+};
+
+} // namespace orvet

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QColor>
+#include <QCoroTask>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+
+#include <functional>
+
+#include <QQuickView>
+
+namespace orvet {
+
+// How the one window of the application is prepared.
+struct WindowOptions
+{
+    bool titleBarHidden = true;       // no system title bar: our own is drawn
+    bool windowButtonVisible = false; // no system window buttons
+    bool alwaysOnTop = true;
+    bool fullScreen = false;
+    QColor backgroundColor = QColor(0, 0, 0, 0);
+    bool skipTaskbar = false; // keep the taskbar entry
+};
+
+// The application's own window as the rest of the program sees it. Every
+// call is asynchronous, as on platforms where a window server answers them.
+class WindowManager
+{
+public:
+    virtual ~WindowManager();
+
+    virtual QCoro::Task<> ensureInitialized() = 0;
+    // Runs `onReady` once the window can be shown; does not wait for it.
+    virtual void waitUntilReadyToShow(WindowOptions options,
+                                      std::function<QCoro::Task<>()> onReady) = 0;
+    virtual QCoro::Task<> show() = 0;
+    virtual QCoro::Task<> focus() = 0;
+    virtual QCoro::Task<QSizeF> getSize() = 0;
+    virtual QCoro::Task<> setSize(QSizeF size) = 0;
+    virtual QCoro::Task<> setPosition(QPointF topLeft) = 0;
+    virtual QCoro::Task<> setHasShadow(bool shadow) = 0;
+    virtual QCoro::Task<> destroy() = 0;
+};
+
+// The production window manager: one frameless QQuickView.
+class QuickWindowManager final : public QObject, public WindowManager
+{
+    Q_OBJECT
+
+public:
+    static QuickWindowManager &instance();
+
+    QCoro::Task<> ensureInitialized() override;
+    void waitUntilReadyToShow(WindowOptions options,
+                              std::function<QCoro::Task<>()> onReady) override;
+    QCoro::Task<> show() override;
+    QCoro::Task<> focus() override;
+    QCoro::Task<QSizeF> getSize() override;
+    QCoro::Task<> setSize(QSizeF size) override;
+    QCoro::Task<> setPosition(QPointF topLeft) override;
+    QCoro::Task<> setHasShadow(bool shadow) override;
+    QCoro::Task<> destroy() override;
+
+    // The window, once ensureInitialized() has run; null after destroy().
+    [[nodiscard]] QQuickView *view() const { return _view; }
+    [[nodiscard]] bool hasShadow() const { return _shadow; }
+
+    // Moves the window with the mouse (from a press in a drag region).
+    Q_INVOKABLE void startDrag();
+    Q_INVOKABLE void toggleMaximized();
+
+private:
+    QuickWindowManager() = default;
+    void _applyOptions(const WindowOptions &options);
+    void _runWhenReady();
+
+    QPointer<QQuickView> _view;
+    std::function<QCoro::Task<>()> _onReady;
+    bool _shadow = false;
+};
+
+} // namespace orvet

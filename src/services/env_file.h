@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace orvet {
+
+// Raised by Environment::load for a file that is missing or has nothing in it.
+class EnvFileError : public std::runtime_error
+{
+public:
+    enum class Kind { NotFound, Empty, Unreadable };
+    EnvFileError(Kind kind, const QString &path);
+    [[nodiscard]] Kind kind() const { return _kind; }
+    [[nodiscard]] const QString &path() const { return _path; }
+
+private:
+    Kind _kind;
+    QString _path;
+};
+
+// Raised when a value is asked for before the environment file was loaded.
+class EnvNotLoadedError : public std::logic_error
+{
+public:
+    EnvNotLoadedError();
+};
+
+// The table of environment values (the installation's `.env` file): filled
+// once at start-up, read-only afterwards. It holds the search server's
+// credentials, so nothing here ever prints a value.
+class Environment
+{
+public:
+    static Environment &instance();
+
+    // The places looked at, in order: the per-user configuration folder of
+    // the application, then the folder of the executable.
+    [[nodiscard]] static QStringList searchPaths();
+    // The first of searchPaths() that exists, or nothing.
+    [[nodiscard]] static std::optional<QString> locate();
+
+    // Reads KEY=VALUE lines. Blank lines and lines beginning with # are
+    // ignored; whitespace around key and value is trimmed; a value in
+    // matching single or double quotes is unquoted.
+    static QHash<QString, QString> parse(const QByteArray &content);
+
+    // Throws EnvFileError when the file is missing, unreadable or empty.
+    void load(const QString &path);
+    [[nodiscard]] bool isLoaded() const { return _loaded; }
+
+    // Throws EnvNotLoadedError before load(); nothing for an absent key.
+    [[nodiscard]] std::optional<QString> value(const QString &key) const;
+
+    // Tests only: fill the table directly, or forget it.
+    void setValues(QHash<QString, QString> values);
+    void unload();
+
+private:
+    Environment() = default;
+    bool _loaded = false;
+    QHash<QString, QString> _values;
+};
+
+} // namespace orvet

@@ -1,0 +1,127 @@
+#include "services/solr_api_client.h"
+
+#include "build_settings.h"
+#include "services/env_file.h"
+#include "services/http_text.h"
+#include "services/network.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace orvet {
+
+SolrApiClient *SolrApiClient::_instance = nullptr;
+
+SolrApiClient::SolrApiClient(QUrl root, QNetworkAccessManager *manager)
+    : _root(std::move(root)), _manager(manager)
+{
+}
+
+SolrApiClient &SolrApiClient::instance()
+{
+    if (!_instance)
+        _instance = new SolrApiClient(); // lives until the process ends
+    return *_instance;
+}
+
+QUrl SolrApiClient::defaultRoot()
+{
+    return QUrl(QString::fromUtf8(build::solrBaseUrl) + QStringLiteral(":8983"));
+}
+
+QUrl SolrApiClient::requestUrl(const QString &query, std::optional<qint64> start) const
+{
+    const std::pair<const char *, QString> parameters[] = {
+        {"hl.fl", QStringLiteral("obj_titr_t,obj_cont_t")},
+        {"hl.simple.post", QStringLiteral("</b>")},
+        {"hl.simple.pre", QStringLiteral("<b>")},
+        {"hl", QStringLiteral("true")},
+        {"q.op", QStringLiteral("AND")},
+        {"q", query},
+        {"rows", QStringLiteral("20")},
+        {"start", QString::number(start.value_or(0))},
+        {"sort", QStringLiteral("ordre_i asc,score desc,dpub_dt desc")},
+        {"wt", QStringLiteral("json")},
+    };
+    // Every byte but ASCII letters, digits and - . _ ~ is percent-encoded, so
+    // whatever the user types stays inside the value of q.
+    QByteArray encoded = _root.toEncoded(QUrl::StripTrailingSlash) + "/solr/orv2023/select?";
+    bool first = true;
+    for (const auto &[key, value] : parameters) {
+        if (!first)
+            encoded += '&';
+        first = false;
+        encoded += key;
+        encoded += '=';
+        encoded += value.toUtf8().toPercentEncoding();
+    }
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
+QCoro::Task<std::optional<SolrApiResponse>>
+SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
+                                 SearchFailureInfo *failure) const
+{
+    auto fail = [failure](SearchFailure kind, int status = 0) {
+        if (failure)
+            *failure = {kind, status};
+        return std::optional<SolrApiResponse>();
+    };
+
+    // Read at every call; throws when the environment was never loaded.
+    const Environment &env = Environment::instance();
+    const std::optional<QString> user = env.value(QStringLiteral("SOLR_USERNAME"));
+    const std::optional<QString> password = env.value(QStringLiteral("SOLR_PASSWORD"));
+
+    const QUrl url = requestUrl(query, start);
+    if (!url.isValid())
+        co_return fail(SearchFailure::UnreadableAnswer);
+
+    QNetworkRequest request(url);
+    // An installation without credentials sends none; the server then
+    // refuses the request, which the user is told.
+    if (user && password) {
+        const QByteArray pair = (*user + u':' + *password).toUtf8();
+        request.setRawHeader("Authorization", "Basic " + pair.toBase64());
+    }
+
+    QNetworkAccessManager &manager = _manager ? *_manager : network();
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        manager.get(request), [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply.get();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid())
+        co_return fail(SearchFailure::Unreachable);
+    const int status = statusAttribute.toInt();
+    if (status == 401 || status == 403)
+        co_return fail(SearchFailure::CredentialsRefused, status);
+    if (status != 200)
+        co_return fail(SearchFailure::UnexpectedStatus, status);
+    if (reply->error() != QNetworkReply::NoError)
+        co_return fail(SearchFailure::Unreachable, status); // broken transfer
+
+    const QByteArray body = reply->readAll();
+    const std::optional<QString> text =
+        http_text::decodeBody(body, reply->rawHeader("Content-Type"));
+    if (!text)
+        co_return fail(SearchFailure::UnreadableAnswer, status);
+
+    try {
+        const Json document = Json::parse(text->toStdString());
+        if (!document.is_object())
+            co_return fail(SearchFailure::UnreadableAnswer, status);
+        std::optional<SolrApiResponse> answer = SolrApiResponse::fromJson(document);
+        if (failure)
+            *failure = {};
+        co_return answer;
+    } catch (const std::exception &) { // JSON syntax or model shape
+        co_return fail(SearchFailure::UnreadableAnswer, status);
+    }
+}
+
+} // namespace orvet

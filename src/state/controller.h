@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <qqmlintegration.h>
+
+namespace orvet {
+
+// Base of the controllers: long-lived state holders registered once in the
+// ControllerRegistry. Views bound to a controller as a whole are rebuilt when
+// it calls refreshViews(); finer-grained views bind to its properties.
+class Controller : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    // Bumped by refreshViews(); a view that reads it is rebuilt with it.
+    Q_PROPERTY(int revision READ revision NOTIFY viewsRefreshed)
+
+public:
+    explicit Controller(QObject *parent = nullptr);
+    ~Controller() override;
+
+    // Runs once, when the registry takes this controller in.
+    virtual void onInit();
+
+    Q_INVOKABLE void refreshViews();
+
+    [[nodiscard]] int revision() const { return _revision; }
+
+Q_SIGNALS:
+    void viewsRefreshed();
+
+private:
+    int _revision = 0;
+};
+
+} // namespace orvet

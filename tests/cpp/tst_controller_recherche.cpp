@@ -1,0 +1,248 @@
+#include "controllers/controller_recherche.h"
+#include "loopback_server.h"
+#include "platform/browser.h"
+#include "services/env_file.h"
+#include "state/controller_registry.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+using orvet::Environment;
+using orvet::RechercheController;
+using orvet::RechercheState;
+using orvet::SolrApiClient;
+
+namespace {
+
+// A search server with a fixed number of hits per query, paged like Solr.
+LoopbackServer::Reply answer(const LoopbackServer::Request &request)
+{
+    const QUrlQuery params(QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
+    const QString q = params.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+    const int start = params.queryItemValue(QStringLiteral("start")).toInt();
+    if (q == QLatin1String("panne"))
+        return {LoopbackServer::response(500, "{}")};
+    if (q.startsWith(QLatin1String("page-cassee")) && start > 0)
+        return {LoopbackServer::response(200, "{\"response\": 1}")};
+
+    const int total = q == QLatin1String("vide") ? 0 : q.startsWith(QLatin1String("lent")) ? 3 : 45;
+    QByteArray docs;
+    for (int i = start; i < std::min(total, start + 20); ++i) {
+        if (!docs.isEmpty())
+            docs += ',';
+        docs += R"({"id":")" + q.toUtf8() + '-' + QByteArray::number(i)
+                + R"(","soc_s":"Paie","soc_short_s":"PAIE","ong_i":1,"obj_typ_s":"Fiche",)"
+                  R"("obj_typ_short_s":"FICHE","obj_id_i":1,"obj_parent_id_i":2,"obj_titr_t":"t",)"
+                  R"("dpub_dt":"2023-01-01T00:00:00Z","rubrclas_t":"","obj_cont_t":"","_version_":1})";
+    }
+    const QByteArray body = R"({"responseHeader":{},"response":{"numFound":)" + QByteArray::number(total)
+                            + R"(,"start":)" + QByteArray::number(start) + R"(,"docs":[)" + docs + "]}}";
+    return {LoopbackServer::response(200, body), q == QLatin1String("lent-1") ? 300 : 0};
+}
+
+QStringList ids(const RechercheController &controller)
+{
+    QStringList list;
+    for (const orvet::SolrDocument &doc : controller.documents())
+        list << doc.id();
+    return list;
+}
+
+class FakeBrowser : public orvet::Browser
+{
+public:
+    QCoro::Task<bool> openUrl(QUrl url) override
+    {
+        opened << url;
+        co_return accepts;
+    }
+    QList<QUrl> opened;
+    bool accepts = true;
+};
+
+} // namespace
+
+class TestControllerRecherche : public QObject
+{
+    Q_OBJECT
+
+    LoopbackServer _server{answer};
+    std::unique_ptr<SolrApiClient> _client;
+    FakeBrowser _browser;
+    std::unique_ptr<RechercheController> _controller;
+
+    void fetch(const QString &query, std::optional<qint64> start = std::nullopt)
+    {
+        QCoro::waitFor(_controller->fetchData(query, start));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Environment::instance().setValues({{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
+                                           {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
+        _client = std::make_unique<SolrApiClient>(QUrl(_server.root()));
+        _browser = FakeBrowser();
+        _controller = std::make_unique<RechercheController>(
+            _client.get(), &_browser,
+            RechercheController::Addresses{QStringLiteral("http://portail.test"),
+                                           QStringLiteral("http://avancee.test")});
+        _controller->onInit();
+    }
+    void cleanup()
+    {
+        _controller.reset();
+        Environment::instance().unload();
+    }
+
+    void startsEmpty()
+    {
+        RechercheController fresh(_client.get(), &_browser);
+        QCOMPARE(fresh.searchState(), std::nullopt);
+        fresh.onInit();
+        QCOMPARE(fresh.searchState(), RechercheState::success);
+        QCOMPARE(orvet::toString(*fresh.searchState()), QStringLiteral("RechercheState.success"));
+        QVERIFY(fresh.query().isEmpty());
+        QVERIFY(fresh.documents().isEmpty());
+        QCOMPARE(fresh.numFound(), 0);
+        QVERIFY(fresh.isFirstSearch());
+        QVERIFY(!fresh.isLoading());
+        QVERIFY(!fresh.showFilterButton());
+    }
+
+    void pagesAppendAndANewSearchReplaces()
+    {
+        QSignalSpy documentsSpy(_controller.get(), &RechercheController::documentsChanged);
+        QVERIFY(documentsSpy.isValid());
+
+        fetch(QStringLiteral("congés"));
+        QCOMPARE(_controller->numFound(), 45);
+        QCOMPARE(_controller->documents().size(), 20);
+        QCOMPARE(documentsSpy.count(), 2); // emptied, then filled
+
+        fetch(QStringLiteral("congés"), 20);
+        QCOMPARE(_controller->documents().size(), 40);
+        fetch(QStringLiteral("congés"), 40);
+        QCOMPARE(_controller->documents().size(), 45);
+        QCOMPARE(ids(*_controller).last(), QStringLiteral("congés-44"));
+        QCOMPARE(documentsSpy.count(), 4); // one append per page
+
+        fetch(QStringLiteral("lent-2"));
+        QCOMPARE(ids(*_controller), QStringList({"lent-2-0", "lent-2-1", "lent-2-2"}));
+        QCOMPARE(_controller->numFound(), 3);
+        QCOMPARE(_controller->searchState(), RechercheState::success);
+        QVERIFY(_controller->failureText().isEmpty());
+
+        fetch(QStringLiteral("vide"));
+        QVERIFY(_controller->documents().isEmpty());
+        QCOMPARE(_controller->numFound(), 0);
+    }
+
+    void anUnusableAnswerKeepsThePreviousHitsAndSaysWhy()
+    {
+        fetch(QStringLiteral("congés"));
+        fetch(QStringLiteral("panne"));
+        QCOMPARE(_controller->query(), QStringLiteral("panne"));
+        QCOMPARE(_controller->numFound(), 45);
+        QCOMPARE(_controller->documents().size(), 20);
+        QCOMPARE(ids(*_controller).first(), QStringLiteral("congés-0"));
+        QCOMPARE(_controller->searchState(), RechercheState::success);
+        QVERIFY(!_controller->isLoading());
+        QCOMPARE(_controller->failureText(),
+                 QStringLiteral("Le serveur de recherche a répondu par une erreur (code 500)."));
+
+        // The next usable answer clears it.
+        fetch(QStringLiteral("congés"));
+        QVERIFY(_controller->failureText().isEmpty());
+    }
+
+    void anUnusablePageAppendsNothing()
+    {
+        fetch(QStringLiteral("page-cassee"));
+        fetch(QStringLiteral("page-cassee"), 20);
+        QCOMPARE(_controller->documents().size(), 20);
+        QCOMPARE(_controller->numFound(), 45);
+        QVERIFY(!_controller->failureText().isEmpty());
+    }
+
+    void theFirstSearchLeavesTheBannerAtOnce()
+    {
+        QVERIFY(_controller->isFirstSearch());
+        QCoro::Task<> running = _controller->fetchData(QStringLiteral("congés"));
+        // Still waiting for the server:
+        QVERIFY(!_controller->isFirstSearch());
+        QVERIFY(_controller->isLoading());
+        QCOMPARE(_controller->query(), QStringLiteral("congés"));
+        QCOMPARE(_controller->searchState(), RechercheState::loading);
+        QCoro::waitFor(std::move(running));
+        QVERIFY(!_controller->isLoading());
+        QVERIFY(!_controller->isFirstSearch());
+    }
+
+    void withoutEnvironmentTheSearchEndsInError()
+    {
+        fetch(QStringLiteral("congés"));
+        Environment::instance().unload();
+        fetch(QStringLiteral("paie"));
+        QCOMPARE(_controller->searchState(), RechercheState::error);
+        QVERIFY(!_controller->isLoading());
+        QCOMPARE(_controller->documents().size(), 20);
+        QVERIFY(_controller->failureText().contains(QStringLiteral(".env")));
+    }
+
+    void overlappingFetchesApplyInArrivalOrder()
+    {
+        QSignalSpy loadingSpy(_controller.get(), &RechercheController::isLoadingChanged);
+        QVERIFY(loadingSpy.isValid());
+        QCoro::Task<> slow = _controller->fetchData(QStringLiteral("lent-1")); // answered in 300 ms
+        QCoro::Task<> quick = _controller->fetchData(QStringLiteral("lent-2"));
+        QCoro::waitFor(std::move(quick));
+        QCOMPARE(ids(*_controller).first(), QStringLiteral("lent-2-0"));
+        QVERIFY(!_controller->isLoading()); // the first to finish lowers the flag
+        QCoro::waitFor(std::move(slow));
+        QCOMPARE(ids(*_controller).first(), QStringLiteral("lent-1-0")); // arrived last
+        QCOMPARE(_controller->query(), QStringLiteral("lent-2"));
+    }
+
+    void opensPortalAddresses()
+    {
+        QCoro::waitFor(_controller->openLesSocles(QStringLiteral("AB"), QStringLiteral("FICHE"), 1234));
+        QCoro::waitFor(_controller->openRechercheAvancee());
+        QCOMPARE(_browser.opened.size(), 2);
+        QCOMPARE(_browser.opened[0].toString(),
+                 QStringLiteral("http://portail.test/soc_c_v2_6/?soc=AB#!/document/FICHE/1234"));
+        QCOMPARE(_browser.opened[1].toString(), QStringLiteral("http://avancee.test/les_socles2022/"));
+    }
+
+    void aRefusedLaunchIsAnError()
+    {
+        _browser.accepts = false;
+        try {
+            QCoro::waitFor(_controller->openRechercheAvancee());
+            QFAIL("a refused launch must fail");
+        } catch (const std::runtime_error &error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("Could not launch http://avancee.test/les_socles2022/"));
+        }
+        // Started without waiting, it is reported and the program goes on.
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Unhandled error: Could not launch "
+                             "http://portail.test/soc_c_v2_6/?soc=AB#!/document/FICHE/7");
+        _controller->startOpenLesSocles(QStringLiteral("AB"), QStringLiteral("FICHE"), 7);
+        QTest::qWait(20);
+    }
+
+    void showFilterButtonNotifiesOnChangeOnly()
+    {
+        QSignalSpy spy(_controller.get(), &RechercheController::showFilterButtonChanged);
+        QVERIFY(spy.isValid());
+        _controller->setShowFilterButton(true);
+        _controller->setShowFilterButton(true);
+        QCOMPARE(spy.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestControllerRecherche)
+#include "tst_controller_recherche.moc"

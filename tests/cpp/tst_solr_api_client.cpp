@@ -1,0 +1,287 @@
+#include "loopback_server.h"
+#include "services/env_file.h"
+#include "services/solr_api_client.h"
+
+#include <QCoroTask>
+#include <QTest>
+#include <QUrlQuery>
+
+using orvet::Environment;
+using orvet::SearchFailure;
+using orvet::SearchFailureInfo;
+using orvet::SolrApiClient;
+using orvet::SolrApiResponse;
+
+namespace {
+
+QByteArray hitJson(const QByteArray &title)
+{
+    return R"({"id":"d1","soc_s":"Ressources humaines","soc_short_s":"RH","ong_i":1,)"
+           R"("obj_typ_s":"Fiche","obj_typ_short_s":"FICHE","obj_id_i":10,"obj_parent_id_i":11,)"
+           R"("obj_titr_t":")"
+           + title
+           + R"(","dpub_dt":"2023-01-01T00:00:00Z","rubrclas_t":"","obj_cont_t":"","_version_":1})";
+}
+
+QByteArray pageJson(const QByteArray &title = "Cong\xc3\xa9s")
+{
+    return R"({"responseHeader":{"status":0},"response":{"numFound":1,"start":0,"docs":[)"
+           + hitJson(title) + "]}}";
+}
+
+std::optional<SolrApiResponse> fetch(const SolrApiClient &client, const QString &query,
+                                     std::optional<qint64> start = std::nullopt,
+                                     SearchFailureInfo *failure = nullptr)
+{
+    return QCoro::waitFor(client.fetchSolrResponse(query, start, failure));
+}
+
+} // namespace
+
+class TestSolrApiClient : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        Environment::instance().setValues({{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
+                                           {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
+    }
+    void cleanup() { Environment::instance().unload(); }
+
+    void sendsTheExactRequest()
+    {
+        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        SolrApiClient client(QUrl(server.root()));
+        QVERIFY(fetch(client, QStringLiteral("congés")).has_value());
+
+        QCOMPARE(server.requests().size(), 1);
+        const LoopbackServer::Request &request = server.requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.target,
+                 QByteArray("/solr/orv2023/select?hl.fl=obj_titr_t%2Cobj_cont_t"
+                            "&hl.simple.post=%3C%2Fb%3E&hl.simple.pre=%3Cb%3E&hl=true&q.op=AND"
+                            "&q=cong%C3%A9s&rows=20&start=0"
+                            "&sort=ordre_i%20asc%2Cscore%20desc%2Cdpub_dt%20desc&wt=json"));
+        QCOMPARE(request.headers.value("authorization"), "Basic " + QByteArray("agent:s3cret").toBase64());
+        // Nothing of ours but the credentials: the rest is what Qt always sends.
+        const QList<QByteArray> qtOwn = {"host", "connection", "accept-encoding", "accept-language",
+                                         "user-agent", "authorization"};
+        for (const QByteArray &name : request.headerNames)
+            QVERIFY2(qtOwn.contains(name), name.constData());
+    }
+
+    void queryTextReachesTheServerWhole_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("plus signs") << "C++" << QByteArray("C%2B%2B");
+        QTest::newRow("percent") << "100%" << QByteArray("100%25");
+        QTest::newRow("parameter smuggling") << "a&rows=1000#b" << QByteArray("a%26rows%3D1000%23b");
+        QTest::newRow("accents") << QStringLiteral("congé maternité")
+                                 << QByteArray("cong%C3%A9%20maternit%C3%A9");
+        QTest::newRow("spaces only") << "   " << QByteArray("%20%20%20");
+        QTest::newRow("unreserved marks") << "a-b.c_d~e" << QByteArray("a-b.c_d~e");
+        QTest::newRow("typographic apostrophe") << QStringLiteral("l’arrêt")
+                                                << QByteArray("l%E2%80%99arr%C3%AAt");
+    }
+
+    void queryTextReachesTheServerWhole()
+    {
+        QFETCH(QString, query);
+        QFETCH(QByteArray, encoded);
+        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        SolrApiClient client(QUrl(server.root()));
+        QVERIFY(fetch(client, query).has_value());
+
+        const QByteArray target = server.requests().first().target;
+        QVERIFY2(target.contains("&q=" + encoded + "&rows=20&"), target.constData());
+        // The server sees exactly the ten parameters, in order, with q whole.
+        const QUrlQuery received(QString::fromLatin1(target.mid(target.indexOf('?') + 1)));
+        const auto items = received.queryItems(QUrl::FullyDecoded);
+        QStringList keys;
+        for (const auto &[key, value] : items)
+            keys << key;
+        QCOMPARE(keys, QStringList({"hl.fl", "hl.simple.post", "hl.simple.pre", "hl", "q.op", "q",
+                                    "rows", "start", "sort", "wt"}));
+        QCOMPARE(received.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), query);
+        QCOMPARE(received.queryItemValue(QStringLiteral("rows")), QStringLiteral("20"));
+        QVERIFY(!target.contains('#'));
+    }
+
+    void startIsSentAsGiven_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("absent") << qint64(-1) << QByteArray("&start=0&");
+        QTest::newRow("third page") << qint64(40) << QByteArray("&start=40&");
+    }
+
+    void startIsSentAsGiven()
+    {
+        QFETCH(qint64, start);
+        QFETCH(QByteArray, expected);
+        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        SolrApiClient client(QUrl(server.root()));
+        fetch(client, QStringLiteral("x"), start < 0 ? std::nullopt : std::optional<qint64>(start));
+        QVERIFY(server.requests().first().target.contains(expected));
+        QVERIFY(server.requests().first().target.contains("&rows=20&"));
+    }
+
+    void credentialsAreReadAtEachCall()
+    {
+        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        SolrApiClient client(QUrl(server.root()));
+        fetch(client, QStringLiteral("x"));
+        Environment::instance().setValues({{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
+                                           {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("pa:ss é")}});
+        fetch(client, QStringLiteral("x"));
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server.requests()[1].headers.value("authorization"),
+                 "Basic " + QStringLiteral("agent:pa:ss é").toUtf8().toBase64());
+    }
+
+    void noCredentialsInTheFileSendsNone()
+    {
+        Environment::instance().setValues({});
+        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(401, "")}; });
+        SolrApiClient client(QUrl(server.root()));
+        SearchFailureInfo failure;
+        QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &failure));
+        QVERIFY(!server.requests().first().headers.contains("authorization"));
+        QCOMPARE(failure.kind, SearchFailure::CredentialsRefused);
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("title"); // of the first hit, when there is an answer
+
+        const int none = int(SearchFailure::None);
+        const int unreadable = int(SearchFailure::UnreadableAnswer);
+        QTest::newRow("200 UTF-8") << 200 << QByteArray("application/json; charset=utf-8")
+                                   << pageJson() << none << QStringLiteral("Congés");
+        QTest::newRow("charset quoted, upper case") << 200 << QByteArray("application/json;Charset=\"UTF-8\"")
+                                                    << pageJson() << none << QStringLiteral("Congés");
+        QTest::newRow("UTF-8 bytes without charset read as Latin-1")
+            << 200 << QByteArray("application/json") << pageJson() << none
+            << QStringLiteral("CongÃ©s");
+        QTest::newRow("Latin-1 bytes declared") << 200 << QByteArray("application/json; charset=ISO-8859-1")
+                                                << pageJson("Cong\xe9s") << none << QStringLiteral("Congés");
+        QTest::newRow("Latin-1 bytes, no content type") << 200 << QByteArray() << pageJson("Cong\xe9s")
+                                                        << none << QStringLiteral("Congés");
+        QTest::newRow("unknown charset read as Latin-1")
+            << 200 << QByteArray("application/json; charset=x-no-such-charset") << pageJson("Cong\xe9s")
+            << none << QStringLiteral("Congés");
+        QTest::newRow("malformed UTF-8") << 200 << QByteArray("application/json; charset=utf-8")
+                                         << pageJson("Cong\xe9s") << unreadable << QString();
+        QTest::newRow("401 with a JSON body") << 401 << QByteArray("application/json") << pageJson()
+                                              << int(SearchFailure::CredentialsRefused) << QString();
+        QTest::newRow("403") << 403 << QByteArray("text/html") << QByteArray("<h1>non</h1>")
+                             << int(SearchFailure::CredentialsRefused) << QString();
+        QTest::newRow("500") << 500 << QByteArray("application/json") << pageJson()
+                             << int(SearchFailure::UnexpectedStatus) << QString();
+        QTest::newRow("404") << 404 << QByteArray("text/plain") << QByteArray("absent")
+                             << int(SearchFailure::UnexpectedStatus) << QString();
+        QTest::newRow("empty object") << 200 << QByteArray("application/json") << QByteArray("{}")
+                                      << unreadable << QString();
+        QTest::newRow("broken JSON") << 200 << QByteArray("application/json")
+                                     << pageJson().chopped(3) << unreadable << QString();
+        QTest::newRow("top level array") << 200 << QByteArray("application/json") << QByteArray("[]")
+                                         << unreadable << QString();
+        QTest::newRow("empty body") << 200 << QByteArray("application/json") << QByteArray()
+                                    << unreadable << QString();
+    }
+
+    void outcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(int, failure);
+        QFETCH(QString, title);
+
+        LoopbackServer server([&](const auto &) {
+            return LoopbackServer::Reply{LoopbackServer::response(status, body, contentType)};
+        });
+        SolrApiClient client(QUrl(server.root()));
+        SearchFailureInfo why{SearchFailure::Unreachable, 0};
+        const std::optional<SolrApiResponse> answer = fetch(client, QStringLiteral("x"), std::nullopt, &why);
+        QCOMPARE(int(why.kind), failure);
+        QCOMPARE(answer.has_value(), failure == int(SearchFailure::None));
+        if (answer)
+            QCOMPARE(answer->response().docs().first().objTitrT(), title);
+        else if (why.kind != SearchFailure::UnreadableAnswer)
+            QCOMPARE(why.httpStatus, status);
+    }
+
+    void anUnreachableServerGivesNothing()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        } // closed: nothing listens there now
+        SolrApiClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        SearchFailureInfo why;
+        QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &why));
+        QCOMPARE(why.kind, SearchFailure::Unreachable);
+    }
+
+    void aTruncatedBodyGivesNothing()
+    {
+        LoopbackServer server([](const auto &) {
+            QByteArray bytes = LoopbackServer::response(200, pageJson());
+            bytes.chop(10); // Content-Length promises more than comes
+            return LoopbackServer::Reply{bytes};
+        });
+        SolrApiClient client(QUrl(server.root()));
+        SearchFailureInfo why;
+        QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &why));
+        QVERIFY(why.kind == SearchFailure::Unreachable || why.kind == SearchFailure::UnreadableAnswer);
+    }
+
+    void aRedirectToAnotherOriginGetsNoCredentials()
+    {
+        LoopbackServer elsewhere([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        LoopbackServer server([&](const auto &request) {
+            return LoopbackServer::Reply{LoopbackServer::response(
+                302, "", "text/plain", {"Location: " + elsewhere.root().toLatin1() + request.target})};
+        });
+        SolrApiClient client(QUrl(server.root()));
+        QVERIFY(!fetch(client, QStringLiteral("x")).has_value());
+        QCOMPARE(server.requests().size(), 1);
+        for (const auto &request : elsewhere.requests())
+            QVERIFY(!request.headers.contains("authorization"));
+    }
+
+    void aSameOriginRedirectIsFollowed()
+    {
+        LoopbackServer server([&](const auto &request) {
+            if (request.target.startsWith("/solr/"))
+                return LoopbackServer::Reply{LoopbackServer::response(301, "", "text/plain", {"Location: /moved"})};
+            return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
+        });
+        SolrApiClient client(QUrl(server.root()));
+        QVERIFY(fetch(client, QStringLiteral("x")).has_value());
+        QCOMPARE(server.requests().size(), 2);
+    }
+
+    void withoutALoadedEnvironmentNothingIsSent()
+    {
+        Environment::instance().unload();
+        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        SolrApiClient client(QUrl(server.root()));
+        QVERIFY_THROWS_EXCEPTION(orvet::EnvNotLoadedError, fetch(client, QStringLiteral("x")));
+        QTest::qWait(20);
+        QVERIFY(server.requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSolrApiClient)
+#include "tst_solr_api_client.moc"

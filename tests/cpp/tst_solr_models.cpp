@@ -1,0 +1,185 @@
+#include "models/solr_api_response.h"
+
+#include <QTest>
+
+using orvet::Json;
+using orvet::ModelError;
+using orvet::SolrApiResponse;
+
+namespace {
+
+Json hit(int n)
+{
+    return Json::parse(R"({
+        "id": "doc-)" + std::to_string(n) + R"(",
+        "soc_s": "Ressources humaines",
+        "soc_short_s": "RH",
+        "ong_i": 3,
+        "obj_typ_s": "Fiche proc&eacute;dure",
+        "obj_typ_short_s": "FICHE",
+        "obj_id_i": 1200,
+        "obj_parent_id_i": 1234,
+        "obj_titr_t": "Cong&eacute;s pay&eacute;s",
+        "dpub_dt": "2023-05-02T00:00:00Z",
+        "rubrclas_t": "Temps de travail",
+        "obj_cont_t": "Texte\tavec une tabulation.",
+        "_version_": 1700000000000000001
+    })");
+}
+
+Json page()
+{
+    Json answer = Json::object();
+    answer["responseHeader"] = Json::parse(R"({"zkConnected": true, "status": 0, "QTime": 3})");
+    answer["response"] = Json::parse(R"({"numFound": 3, "start": 0, "numFoundExact": true})");
+    answer["response"]["docs"] = Json::array({hit(1), hit(2), hit(3)});
+    answer["highlighting"] = Json::parse(R"({"doc-1": {"obj_titr_t": ["<b>Cong</b>"]}})");
+    return answer;
+}
+
+} // namespace
+
+class TestSolrModels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsAWholePage()
+    {
+        const SolrApiResponse answer = SolrApiResponse::fromJson(page());
+        QCOMPARE(answer.response().numFound(), 3);
+        QCOMPARE(answer.response().start(), 0);
+        QCOMPARE(answer.response().docs().size(), 3);
+        const orvet::SolrDocument &first = answer.response().docs().first();
+        QCOMPARE(first.id(), QStringLiteral("doc-1"));
+        QCOMPARE(first.objParentIdI(), 1234);
+        // References stay as sent: decoding belongs to the views.
+        QCOMPARE(first.objTitrT(), QStringLiteral("Cong&eacute;s pay&eacute;s"));
+        QCOMPARE(first.objContT(), QStringLiteral("Texte\tavec une tabulation."));
+        // Above 2^53: every digit kept.
+        QCOMPARE(first.version(), Q_INT64_C(1700000000000000001));
+        QCOMPARE(answer.responseHeader().dump(), std::string(R"({"zkConnected":true,"status":0,"QTime":3})"));
+    }
+
+    void malformedAnswersAreRefusedWhole_data()
+    {
+        // Where to change the otherwise valid page, and the JSON to put there
+        // ("" removes the member).
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("replacement");
+
+        for (const char *key : {"id", "soc_s", "soc_short_s", "ong_i", "obj_typ_s", "obj_typ_short_s",
+                                "obj_id_i", "obj_parent_id_i", "obj_titr_t", "dpub_dt", "rubrclas_t",
+                                "obj_cont_t", "_version_"}) {
+            QTest::addRow("third hit lacks %s", key) << "hit" << key << "";
+            QTest::addRow("third hit has %s null", key) << "hit" << key << "null";
+        }
+        QTest::newRow("integer as text") << "hit" << "obj_id_i" << "\"12\"";
+        QTest::newRow("text as integer") << "hit" << "id" << "12";
+        QTest::newRow("integer with fraction") << "hit" << "ong_i" << "1.5";
+        QTest::newRow("integer written 12.0") << "hit" << "obj_parent_id_i" << "12.0";
+        QTest::newRow("integer with exponent") << "hit" << "ong_i" << "1e3";
+        QTest::newRow("integer beyond 64 bits") << "hit" << "_version_" << "18446744073709551615";
+        QTest::newRow("text as array") << "hit" << "obj_titr_t" << "[\"titre\"]";
+        QTest::newRow("numFound 12.0") << "response" << "numFound" << "12.0";
+        QTest::newRow("numFound absent") << "response" << "numFound" << "";
+        QTest::newRow("numFound as text") << "response" << "numFound" << "\"3\"";
+        QTest::newRow("start null") << "response" << "start" << "null";
+        QTest::newRow("docs absent") << "response" << "docs" << "";
+        QTest::newRow("docs null") << "response" << "docs" << "null";
+        QTest::newRow("docs an object") << "response" << "docs" << "{}";
+        QTest::newRow("a docs element not an object") << "docs" << "" << "\"doc-4\"";
+        QTest::newRow("response absent") << "top" << "response" << "";
+        QTest::newRow("response an array") << "top" << "response" << "[]";
+        QTest::newRow("responseHeader absent") << "top" << "responseHeader" << "";
+        QTest::newRow("responseHeader null") << "top" << "responseHeader" << "null";
+        QTest::newRow("responseHeader a text") << "top" << "responseHeader" << "\"ok\"";
+    }
+
+    void malformedAnswersAreRefusedWhole()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, key);
+        QFETCH(QString, replacement);
+
+        Json answer = page();
+        Json *target = &answer;
+        if (where == QLatin1String("hit"))
+            target = &answer["response"]["docs"][2];
+        else if (where == QLatin1String("response"))
+            target = &answer["response"];
+
+        if (where == QLatin1String("docs"))
+            answer["response"]["docs"].push_back(Json::parse(replacement.toStdString()));
+        else if (replacement.isEmpty())
+            target->erase(key.toStdString());
+        else
+            (*target)[key.toStdString()] = Json::parse(replacement.toStdString());
+
+        QVERIFY_THROWS_EXCEPTION(ModelError, SolrApiResponse::fromJson(answer));
+    }
+
+    void extraMembersAreIgnoredAndNotWrittenBack()
+    {
+        Json answer = page();
+        answer["response"]["docs"][0]["ordre_i"] = 4;
+        answer["response"]["docs"][0]["score"] = 1.5;
+        const SolrApiResponse read = SolrApiResponse::fromJson(answer);
+        const Json written = read.response().docs().first().toJson();
+        QVERIFY(!written.contains("ordre_i"));
+        QVERIFY(!written.contains("score"));
+        QCOMPARE(read, SolrApiResponse::fromJson(page()));
+    }
+
+    void writesMembersInTheirOrder()
+    {
+        const SolrApiResponse read = SolrApiResponse::fromJson(page());
+        const Json written = read.toJson();
+
+        std::vector<std::string> topKeys, responseKeys, hitKeys;
+        for (const auto &item : written.items())
+            topKeys.push_back(item.key());
+        for (const auto &item : written["response"].items())
+            responseKeys.push_back(item.key());
+        for (const auto &item : written["response"]["docs"][0].items())
+            hitKeys.push_back(item.key());
+
+        QCOMPARE(topKeys, (std::vector<std::string>{"responseHeader", "response"}));
+        QCOMPARE(responseKeys, (std::vector<std::string>{"numFound", "start", "docs"}));
+        QCOMPARE(hitKeys, (std::vector<std::string>{
+                              "id", "soc_s", "soc_short_s", "ong_i", "obj_typ_s", "obj_typ_short_s",
+                              "obj_id_i", "obj_parent_id_i", "obj_titr_t", "dpub_dt", "rubrclas_t",
+                              "obj_cont_t", "_version_"}));
+        // Exact digits on the way out too, and the header as it came.
+        QVERIFY(written.dump().find("\"_version_\":1700000000000000001") != std::string::npos);
+        QCOMPARE(written["responseHeader"].dump(), std::string(R"({"zkConnected":true,"status":0,"QTime":3})"));
+    }
+
+    void roundTrips()
+    {
+        const SolrApiResponse read = SolrApiResponse::fromJson(page());
+        QCOMPARE(SolrApiResponse::fromJson(read.toJson()), read);
+    }
+
+    void anEmptyPageIsValid()
+    {
+        Json answer = page();
+        answer["response"]["numFound"] = 45;
+        answer["response"]["start"] = 60;
+        answer["response"]["docs"] = Json::array();
+        const SolrApiResponse read = SolrApiResponse::fromJson(answer);
+        QCOMPARE(read.response().numFound(), 45);
+        QVERIFY(read.response().docs().isEmpty());
+    }
+
+    void highlightingDoesNotChangeTheModel()
+    {
+        Json without = page();
+        without.erase("highlighting");
+        QCOMPARE(SolrApiResponse::fromJson(without), SolrApiResponse::fromJson(page()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSolrModels)
+#include "tst_solr_models.moc"
