@@ -157,7 +157,7 @@ const QRegularExpression &patternFor(const QString &cleanQuery)
 {
     thread_local QString lastQuery;
     thread_local QRegularExpression lastPattern;
-    if (lastQuery != cleanQuery || !lastPattern.isValid() || lastPattern.pattern().isEmpty()) {
+    if (lastPattern.pattern().isEmpty() || lastQuery != cleanQuery) {
         QStringList words = cleanQuery.split(u' ', Qt::SkipEmptyParts);
         for (QString &word : words)
             word = QRegularExpression::escape(word);
