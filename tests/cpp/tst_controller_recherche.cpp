@@ -1,4 +1,5 @@
 #include "controllers/controller_recherche.h"
+#include "await_task.h"
 #include "loopback_server.h"
 #include "platform/browser.h"
 #include "services/env_file.h"
@@ -75,7 +76,7 @@ class TestControllerRecherche : public QObject
 
     void fetch(const QString &query, std::optional<qint64> start = std::nullopt)
     {
-        QCoro::waitFor(_controller->fetchData(query, start));
+        awaitTask(_controller->fetchData(query, start));
     }
 
 private Q_SLOTS:
@@ -100,9 +101,9 @@ private Q_SLOTS:
     void startsEmpty()
     {
         RechercheController fresh(_client.get(), &_browser);
-        QCOMPARE(fresh.searchState(), std::nullopt);
+        QVERIFY(fresh.searchState() == std::nullopt);
         fresh.onInit();
-        QCOMPARE(fresh.searchState(), RechercheState::success);
+        QVERIFY(fresh.searchState() == RechercheState::success);
         QCOMPARE(orvet::toString(*fresh.searchState()), QStringLiteral("RechercheState.success"));
         QVERIFY(fresh.query().isEmpty());
         QVERIFY(fresh.documents().isEmpty());
@@ -132,7 +133,7 @@ private Q_SLOTS:
         fetch(QStringLiteral("lent-2"));
         QCOMPARE(ids(*_controller), QStringList({"lent-2-0", "lent-2-1", "lent-2-2"}));
         QCOMPARE(_controller->numFound(), 3);
-        QCOMPARE(_controller->searchState(), RechercheState::success);
+        QVERIFY(_controller->searchState() == RechercheState::success);
         QVERIFY(_controller->failureText().isEmpty());
 
         fetch(QStringLiteral("vide"));
@@ -148,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(_controller->numFound(), 45);
         QCOMPARE(_controller->documents().size(), 20);
         QCOMPARE(ids(*_controller).first(), QStringLiteral("congés-0"));
-        QCOMPARE(_controller->searchState(), RechercheState::success);
+        QVERIFY(_controller->searchState() == RechercheState::success);
         QVERIFY(!_controller->isLoading());
         QCOMPARE(_controller->failureText(),
                  QStringLiteral("Le serveur de recherche a répondu par une erreur (code 500)."));
@@ -175,8 +176,8 @@ private Q_SLOTS:
         QVERIFY(!_controller->isFirstSearch());
         QVERIFY(_controller->isLoading());
         QCOMPARE(_controller->query(), QStringLiteral("congés"));
-        QCOMPARE(_controller->searchState(), RechercheState::loading);
-        QCoro::waitFor(std::move(running));
+        QVERIFY(_controller->searchState() == RechercheState::loading);
+        awaitTask(std::move(running));
         QVERIFY(!_controller->isLoading());
         QVERIFY(!_controller->isFirstSearch());
     }
@@ -186,7 +187,7 @@ private Q_SLOTS:
         fetch(QStringLiteral("congés"));
         Environment::instance().unload();
         fetch(QStringLiteral("paie"));
-        QCOMPARE(_controller->searchState(), RechercheState::error);
+        QVERIFY(_controller->searchState() == RechercheState::error);
         QVERIFY(!_controller->isLoading());
         QCOMPARE(_controller->documents().size(), 20);
         QVERIFY(_controller->failureText().contains(QStringLiteral(".env")));
@@ -198,18 +199,18 @@ private Q_SLOTS:
         QVERIFY(loadingSpy.isValid());
         QCoro::Task<> slow = _controller->fetchData(QStringLiteral("lent-1")); // answered in 300 ms
         QCoro::Task<> quick = _controller->fetchData(QStringLiteral("lent-2"));
-        QCoro::waitFor(std::move(quick));
+        awaitTask(std::move(quick));
         QCOMPARE(ids(*_controller).first(), QStringLiteral("lent-2-0"));
         QVERIFY(!_controller->isLoading()); // the first to finish lowers the flag
-        QCoro::waitFor(std::move(slow));
+        awaitTask(std::move(slow));
         QCOMPARE(ids(*_controller).first(), QStringLiteral("lent-1-0")); // arrived last
         QCOMPARE(_controller->query(), QStringLiteral("lent-2"));
     }
 
     void opensPortalAddresses()
     {
-        QCoro::waitFor(_controller->openLesSocles(QStringLiteral("AB"), QStringLiteral("FICHE"), 1234));
-        QCoro::waitFor(_controller->openRechercheAvancee());
+        awaitTask(_controller->openLesSocles(QStringLiteral("AB"), QStringLiteral("FICHE"), 1234));
+        awaitTask(_controller->openRechercheAvancee());
         QCOMPARE(_browser.opened.size(), 2);
         QCOMPARE(_browser.opened[0].toString(),
                  QStringLiteral("http://portail.test/soc_c_v2_6/?soc=AB#!/document/FICHE/1234"));
@@ -220,7 +221,7 @@ private Q_SLOTS:
     {
         _browser.accepts = false;
         try {
-            QCoro::waitFor(_controller->openRechercheAvancee());
+            awaitTask(_controller->openRechercheAvancee());
             QFAIL("a refused launch must fail");
         } catch (const std::runtime_error &error) {
             QCOMPARE(QString::fromUtf8(error.what()),

@@ -1,3 +1,4 @@
+#include "await_task.h"
 #include "loopback_server.h"
 #include "services/env_file.h"
 #include "services/solr_api_client.h"
@@ -33,7 +34,7 @@ std::optional<SolrApiResponse> fetch(const SolrApiClient &client, const QString 
                                      std::optional<qint64> start = std::nullopt,
                                      SearchFailureInfo *failure = nullptr)
 {
-    return QCoro::waitFor(client.fetchSolrResponse(query, start, failure));
+    return awaitTask(client.fetchSolrResponse(query, start, failure));
 }
 
 } // namespace
