@@ -1,0 +1,58 @@
+#pragma once
+
+#include "controllers/expansion_controller.h"
+#include "controllers/parametres_controller.h"
+#include "controllers/soc_info_controller.h"
+#include "state/controller_registry.h"
+
+#include <QtQml/qqml.h>
+
+// The controllers' QML singletons are the registry's instances. Qt 6.4 builds
+// a default-constructible singleton type itself and never calls its create(),
+// so each factory sits on a foreign declaration of the type instead.
+
+namespace orvet {
+
+struct ExpansionControllerSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvet::ExpansionController)
+    QML_NAMED_ELEMENT(ExpansionController)
+    QML_SINGLETON
+
+public:
+    static ExpansionController *create(QQmlEngine *, QJSEngine *)
+    {
+        return ControllerRegistry::instance().findOrPut<ExpansionController>();
+    }
+};
+
+struct ParametreControllerSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvet::ParametreController)
+    QML_NAMED_ELEMENT(ParametreController)
+    QML_SINGLETON
+
+public:
+    static ParametreController *create(QQmlEngine *, QJSEngine *)
+    {
+        return ControllerRegistry::instance().findOrPut<ParametreController>();
+    }
+};
+
+struct SocInfoControllerSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvet::SocInfoController)
+    QML_NAMED_ELEMENT(SocInfoController)
+    QML_SINGLETON
+
+public:
+    static SocInfoController *create(QQmlEngine *, QJSEngine *)
+    {
+        return ControllerRegistry::instance().findOrPut<SocInfoController>();
+    }
+};
+
+} // namespace orvet

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace orvet {
+
+// The user's preferences, read only.
+class Preferences
+{
+public:
+    virtual ~Preferences();
+
+    // Must complete before anything is read; throws when the store cannot be
+    // read.
+    virtual QCoro::Task<> open() = 0;
+    // Nothing when the key is absent.
+    virtual QCoro::Task<std::optional<double>> getDouble(QString key) = 0;
+
+    // The user's store, shared by the program.
+    static Preferences &system();
+};
+
+// The application's QSettings: the registry on Windows, an ini file
+// elsewhere, under the name that the application identity gives.
+class SettingsPreferences final : public Preferences
+{
+public:
+    SettingsPreferences();
+    ~SettingsPreferences() override;
+
+    QCoro::Task<> open() override;
+    // A value that is not a number counts as absent: a hand-edited store must
+    // not keep the window from being sized.
+    QCoro::Task<std::optional<double>> getDouble(QString key) override;
+
+private:
+    std::unique_ptr<QSettings> _settings;
+};
+
+} // namespace orvet
