@@ -1,10 +1,12 @@
 #include "my_app.h"
 
+#include "passeur_agent.h"
 #include "platform/app_version.h"
 #include "platform/window_manager.h"
 
 #include <QCoroQml>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlEngine>
@@ -48,6 +50,10 @@ bool MyApp::start()
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->setUiLanguage(QStringLiteral("fr_FR"));
     view->setTitle(QString());
+    view->setIcon(QIcon(QStringLiteral(":/qt/qml/Orvet/assets/orvet.png")));
+    // The root view's own wiring: controllers registered in their order, the
+    // update check scheduled for after this first build.
+    PasseurAgent::build();
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/qml/PasseurAgent.qml")));
     return view->status() != QQuickView::Error;
 }

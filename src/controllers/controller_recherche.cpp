@@ -35,11 +35,6 @@ RechercheController::RechercheController(SolrApiClient *solrApiClient, Browser *
 {
 }
 
-RechercheController *RechercheController::create(QQmlEngine *, QJSEngine *)
-{
-    return ControllerRegistry::instance().findOrPut<RechercheController>();
-}
-
 void RechercheController::onInit()
 {
     _setSearchState(RechercheState::success);
@@ -106,15 +101,15 @@ void RechercheController::startFetchData(const QString &query)
     startDetached(fetchData(query));
 }
 
-QCoro::QmlTask RechercheController::fetchPage(const QString &query, qint64 start)
+QCoro::QmlTask RechercheController::fetchPage(const QString &query, int start)
 {
     return fetchData(query, start);
 }
 
 void RechercheController::startOpenLesSocles(const QString &socShortS, const QString &objTypShortS,
-                                             qint64 objParentIdI)
+                                             double objParentIdI)
 {
-    startDetached(openLesSocles(socShortS, objTypShortS, objParentIdI));
+    startDetached(openLesSocles(socShortS, objTypShortS, qint64(objParentIdI)));
 }
 
 void RechercheController::startOpenRechercheAvancee()

@@ -12,9 +12,6 @@
 
 #include <optional>
 
-class QQmlEngine;
-class QJSEngine;
-
 namespace orvet {
 
 class Browser;
@@ -28,12 +25,10 @@ QString toString(RechercheState state);
 class RechercheController : public Controller
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
     Q_PROPERTY(QList<orvet::SolrDocument> documents READ documents NOTIFY documentsChanged)
     Q_PROPERTY(bool isFirstSearch READ isFirstSearch NOTIFY isFirstSearchChanged)
-    Q_PROPERTY(qint64 numFound READ numFound NOTIFY numFoundChanged)
+    Q_PROPERTY(double numFound READ _numFoundForViews NOTIFY numFoundChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool showFilterButton READ showFilterButton WRITE setShowFilterButton NOTIFY
                    showFilterButtonChanged)
@@ -52,7 +47,6 @@ public:
     explicit RechercheController(SolrApiClient *solrApiClient = nullptr, Browser *browser = nullptr,
                                  Addresses addresses = Addresses::fromBuild(),
                                  QObject *parent = nullptr);
-    static RechercheController *create(QQmlEngine *, QJSEngine *);
 
     void onInit() override;
 
@@ -65,9 +59,9 @@ public:
 
     // What the views call: start without waiting, or wait for one page.
     Q_INVOKABLE void startFetchData(const QString &query);
-    Q_INVOKABLE QCoro::QmlTask fetchPage(const QString &query, qint64 start);
+    Q_INVOKABLE QCoro::QmlTask fetchPage(const QString &query, int start);
     Q_INVOKABLE void startOpenLesSocles(const QString &socShortS, const QString &objTypShortS,
-                                        qint64 objParentIdI);
+                                        double objParentIdI);
     Q_INVOKABLE void startOpenRechercheAvancee();
 
     [[nodiscard]] const QString &query() const { return _query; }
@@ -94,6 +88,7 @@ Q_SIGNALS:
     void failureTextChanged();
 
 private:
+    [[nodiscard]] double _numFoundForViews() const { return double(_numFound); }
     QCoro::Task<> _open(QString url);
     void _setQuery(const QString &query);
     void _setIsFirstSearch(bool value);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "controllers/controller_recherche.h"
 #include "controllers/expansion_controller.h"
 #include "controllers/parametres_controller.h"
 #include "controllers/soc_info_controller.h"
+#include "controllers/update_controller.h"
 #include "state/controller_registry.h"
 
 #include <QtQml/qqml.h>
@@ -52,6 +54,34 @@ public:
     static SocInfoController *create(QQmlEngine *, QJSEngine *)
     {
         return ControllerRegistry::instance().findOrPut<SocInfoController>();
+    }
+};
+
+struct RechercheControllerSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvet::RechercheController)
+    QML_NAMED_ELEMENT(RechercheController)
+    QML_SINGLETON
+
+public:
+    static RechercheController *create(QQmlEngine *, QJSEngine *)
+    {
+        return ControllerRegistry::instance().findOrPut<RechercheController>();
+    }
+};
+
+struct UpdateControllerSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(orvet::UpdateController)
+    QML_NAMED_ELEMENT(UpdateController)
+    QML_SINGLETON
+
+public:
+    static UpdateController *create(QQmlEngine *, QJSEngine *)
+    {
+        return ControllerRegistry::instance().findOrPut<UpdateController>();
     }
 };
 

@@ -16,16 +16,16 @@ class SolrDocument
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QString socS READ socS CONSTANT)
     Q_PROPERTY(QString socShortS READ socShortS CONSTANT)
-    Q_PROPERTY(qint64 ongI READ ongI CONSTANT)
+    Q_PROPERTY(double ongI READ _ongIForViews CONSTANT)
     Q_PROPERTY(QString objTypS READ objTypS CONSTANT)
     Q_PROPERTY(QString objTypShortS READ objTypShortS CONSTANT)
-    Q_PROPERTY(qint64 objIdI READ objIdI CONSTANT)
-    Q_PROPERTY(qint64 objParentIdI READ objParentIdI CONSTANT)
+    Q_PROPERTY(double objIdI READ _objIdIForViews CONSTANT)
+    Q_PROPERTY(double objParentIdI READ _objParentIdIForViews CONSTANT)
     Q_PROPERTY(QString objTitrT READ objTitrT CONSTANT)
     Q_PROPERTY(QString dpubDt READ dpubDt CONSTANT)
     Q_PROPERTY(QString rubrclasT READ rubrclasT CONSTANT)
     Q_PROPERTY(QString objContT READ objContT CONSTANT)
-    Q_PROPERTY(qint64 version READ version CONSTANT)
+    Q_PROPERTY(double version READ _versionForViews CONSTANT)
 
 public:
     SolrDocument() = default;
@@ -50,6 +50,14 @@ public:
     [[nodiscard]] qint64 version() const { return _version; }
 
     friend bool operator==(const SolrDocument &, const SolrDocument &) = default;
+
+private:
+    // QML numbers are doubles: exact up to 2^53, which covers the document
+    // numbers the views pass back.
+    [[nodiscard]] double _ongIForViews() const { return double(_ongI); }
+    [[nodiscard]] double _objIdIForViews() const { return double(_objIdI); }
+    [[nodiscard]] double _objParentIdIForViews() const { return double(_objParentIdI); }
+    [[nodiscard]] double _versionForViews() const { return double(_version); }
 
 private:
     QString _id;

@@ -1,22 +1,42 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Orvet
 
-// Home of the window. Until the screens exist it shows a plain page.
+// The window's home: a waiting screen until the update check ends, then the
+// update screen when another version is published, otherwise the view of
+// the window's mode.
 Item {
     id: root
 
     implicitWidth: 640
     implicitHeight: 400
 
-    Rectangle {
+    Loader {
+        objectName: "gate"
         anchors.fill: parent
-        color: "#F5F5F5"
-        border.color: "#E0E0E0"
+        sourceComponent: UpdateController.isChecking ? waiting
+                         : UpdateController.updateAvailable ? updateScreen : modeSwitch
+    }
 
-        Label {
-            anchors.centerIn: parent
-            text: "Orvet - Le Gentleman Passeur"
-            font.pixelSize: 20
+    Component {
+        id: waiting
+        Rectangle {
+            objectName: "waitingScreen"
+            color: "white"
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: true
+            }
         }
+    }
+
+    Component {
+        id: updateScreen
+        UpdateScreen {}
+    }
+
+    Component {
+        id: modeSwitch
+        ModeSwitch {}
     }
 }

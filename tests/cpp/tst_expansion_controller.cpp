@@ -244,5 +244,5 @@ private Q_SLOTS:
 };
 
 Q_IMPORT_QML_PLUGIN(OrvetPlugin)
-QTEST_GUILESS_MAIN(TestExpansionController)
+QTEST_MAIN(TestExpansionController)
 #include "tst_expansion_controller.moc"

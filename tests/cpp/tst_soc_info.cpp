@@ -489,5 +489,5 @@ private Q_SLOTS:
 };
 
 Q_IMPORT_QML_PLUGIN(OrvetPlugin)
-QTEST_GUILESS_MAIN(TestSocInfo)
+QTEST_MAIN(TestSocInfo)
 #include "tst_soc_info.moc"

@@ -1,0 +1,44 @@
+#include "platform/app_shell.h"
+
+#include "platform/window_manager.h"
+#include "state/detached.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QJSEngine>
+
+namespace orvet {
+
+AppShell &AppShell::instance()
+{
+    static auto *shell = new AppShell(); // lives until the process ends
+    return *shell;
+}
+
+AppShell *AppShell::create(QQmlEngine *, QJSEngine *)
+{
+    AppShell *shell = &instance();
+    QJSEngine::setObjectOwnership(shell, QJSEngine::CppOwnership);
+    return shell;
+}
+
+void AppShell::closeApplication()
+{
+    startDetached(QuickWindowManager::instance().destroy());
+    if (_exit)
+        _exit(0);
+    else
+        QCoreApplication::exit(0);
+}
+
+int AppShell::doubleClickInterval()
+{
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+int AppShell::startDragDistance()
+{
+    return QGuiApplication::styleHints()->startDragDistance();
+}
+
+} // namespace orvet

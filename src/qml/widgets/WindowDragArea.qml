@@ -1,0 +1,30 @@
+import QtQuick
+import Orvet
+
+// Pressing and dragging on a free point moves the window; a double click
+// maximises it or restores it, unless that is turned off.
+MouseArea {
+    id: area
+
+    property bool maximizeOnDoubleClick: true
+    property point _pressPoint
+
+    acceptedButtons: Qt.LeftButton
+
+    onPressed: mouse => _pressPoint = Qt.point(mouse.x, mouse.y)
+    onPositionChanged: mouse => {
+        if (!pressed || !Window.window)
+            return
+        const threshold = AppShell.startDragDistance
+        if (Math.abs(mouse.x - _pressPoint.x) > threshold || Math.abs(mouse.y - _pressPoint.y) > threshold)
+            Window.window.startSystemMove()
+    }
+    onDoubleClicked: {
+        if (!maximizeOnDoubleClick || !Window.window)
+            return
+        if (Window.window.visibility === Window.Maximized)
+            Window.window.showNormal()
+        else
+            Window.window.showMaximized()
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "../cpp/fake_platform.h"
+#include "../cpp/loopback_server.h"
+#include "platform/browser.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+namespace orvet {
+class SocInfoApi;
+class SolrApiClient;
+} // namespace orvet
+
+class QQmlEngine;
+
+// What the QML tests drive: a real search server and portal on loopback whose
+// answers the test chooses, and fakes of the platform (window, display,
+// preferences, browser) behind the registered controllers.
+class TestSupport : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList openedUrls READ openedUrls NOTIFY openedUrlsChanged)
+    Q_PROPERTY(int searchRequests READ searchRequests NOTIFY searchRequestsChanged)
+    Q_PROPERTY(int referentialRequests READ referentialRequests NOTIFY referentialRequestsChanged)
+    Q_PROPERTY(QStringList searchTargets READ searchTargets NOTIFY searchRequestsChanged)
+
+public:
+    explicit TestSupport(QObject *parent = nullptr);
+    ~TestSupport() override;
+
+    // Registers the application's controllers over these fakes, in the
+    // order the root view registers them.
+    void registerControllers();
+
+    // The hits every search answers with (paged by 20); missing members of a
+    // hit get plain defaults.
+    Q_INVOKABLE void setHits(const QVariantList &hits);
+    // `count` hits of one guide and type, ids prefix-0, prefix-1, ...
+    Q_INVOKABLE QVariantList makeHits(int count, const QString &socShortS, const QString &objTypS,
+                                      const QString &prefix) const;
+    // The referential document served to the guide fetch, as JSON text.
+    Q_INVOKABLE void setReferential(const QString &json);
+    // Status of the search answers (200 by default).
+    Q_INVOKABLE void setSearchStatus(int status);
+    // Delay of the search answers, in milliseconds.
+    Q_INVOKABLE void setSearchDelay(int milliseconds);
+    Q_INVOKABLE void setBrowserAccepts(bool accepts);
+    Q_INVOKABLE QStringList windowCalls() const;
+    Q_INVOKABLE void clearRecords();
+    Q_INVOKABLE QString portalRoot() const;
+
+    [[nodiscard]] QStringList openedUrls() const { return _browser.openedUrls; }
+    [[nodiscard]] int searchRequests() const { return int(_searchTargets.size()); }
+    [[nodiscard]] QStringList searchTargets() const { return _searchTargets; }
+    [[nodiscard]] int referentialRequests() const { return _referentialRequests; }
+
+Q_SIGNALS:
+    void openedUrlsChanged();
+    void searchRequestsChanged();
+    void referentialRequestsChanged();
+
+private:
+    class RecordingBrowser : public orvet::Browser
+    {
+    public:
+        explicit RecordingBrowser(TestSupport &owner) : _owner(owner) {}
+        QCoro::Task<bool> openUrl(QUrl url) override;
+        QStringList openedUrls;
+        bool accepts = true;
+
+    private:
+        TestSupport &_owner;
+    };
+
+    LoopbackServer::Reply _answer(const LoopbackServer::Request &request);
+
+    LoopbackServer _server;
+    PlatformLog _log;
+    FakeWindow _window{_log};
+    FakeDisplay _display{_log, QSizeF(1920, 1080), 1.0};
+    FakePreferences _preferences{_log};
+    RecordingBrowser _browser{*this};
+    std::unique_ptr<orvet::SolrApiClient> _solr;
+    std::unique_ptr<orvet::SocInfoApi> _socInfoApi;
+
+    QVariantList _hits;
+    QByteArray _referential = "{}";
+    int _searchStatus = 200;
+    int _searchDelay = 0;
+    int _referentialRequests = 0;
+    QStringList _searchTargets;
+};

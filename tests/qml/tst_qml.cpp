@@ -1,0 +1,42 @@
+// One Qt Quick Test runner for every QML test file: the application's QML
+// module, its controllers registered over the test's loopback servers and
+// platform fakes, French locale and the Material style as in the app.
+#include "test_support.h"
+
+#include <QCoroQml>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(OrvetPlugin)
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public:
+    Setup()
+    {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QCoro::Qml::registerTypes();
+        _support = new TestSupport(this);
+        _support->registerControllers();
+        qmlRegisterSingletonInstance("OrvetTest", 1, 0, "TestSupport", _support);
+    }
+
+private:
+    TestSupport *_support = nullptr;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(orvet, Setup)
+
+#include "tst_qml.moc"
