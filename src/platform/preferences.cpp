@@ -19,7 +19,10 @@ SettingsPreferences::~SettingsPreferences() = default;
 QCoro::Task<> SettingsPreferences::open()
 {
     if (!_settings)
-        _settings = std::make_unique<QSettings>();
+        // ~/.config/orvet/orvet.conf beside the .env file; the registry key
+        // HKCU\Software\orvet\orvet on Windows.
+        _settings = std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("orvet"),
+                                                QStringLiteral("orvet"));
     if (_settings->status() != QSettings::NoError)
         throw std::runtime_error("the preferences cannot be read");
     co_return;

@@ -50,6 +50,10 @@ ColumnLayout {
         Layout.fillWidth: true
         placeholderText: "Que recherchez-vous ?"
         font.pixelSize: 16
+        leftPadding: 14
+        topPadding: 12
+        bottomPadding: 12
+        verticalAlignment: TextInput.AlignVCenter
         rightPadding: sendButton.width + 8
         selectByMouse: true
         Accessible.name: "Que recherchez-vous ?"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The real assistant against the sample stack, under a virtual X server: a
+# search is typed and submitted as a user would, and the hits must appear.
+# Screenshots before and after are kept in ARTIFACTS for a person to look at.
+#   gui_search.sh ORVET_BINARY SAMPLE_ENV ARTIFACTS
+set -euo pipefail
+
+app=$1
+sample_env=$2
+artifacts=$3
+mkdir -p "$artifacts"
+
+if [[ "${ORVET_E2E_INSIDE_XVFB:-}" == 1 ]]; then
+  home=$(mktemp -d)
+  trap 'rm -rf "$home"' EXIT
+  mkdir -p "$home/config/orvet"
+  install -m 600 "$sample_env" "$home/config/orvet/.env"
+  export XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" HOME="$home"
+fi
+
+# Counts the pixels of the highlight and card-title blue (#2196F3).
+blue_pixels() {
+  convert "$1" -fill black +opaque "#2196F3" -fill white -opaque "#2196F3" \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+
+run() {
+  "$app" >"$artifacts/orvet.log" 2>&1 &
+  local pid=$!
+  trap 'kill $pid 2>/dev/null || true; rm -rf "$home"' EXIT
+
+  # The window appears once the update check and the first sizing are done.
+  local window=""
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+    [[ -n "$window" ]] && break
+    sleep 0.2
+  done
+  [[ -n "$window" ]] || { echo "the window never appeared" >&2; cat "$artifacts/orvet.log" >&2; exit 1; }
+  sleep 1.5
+  import -window root "$artifacts/1-start.png"
+
+  xdotool windowfocus --sync "$window" || true
+  xdotool type --delay 40 "congés"
+  xdotool key Return
+  sleep 4
+  import -window root "$artifacts/2-results.png"
+
+  local before after
+  before=$(blue_pixels "$artifacts/1-start.png")
+  after=$(blue_pixels "$artifacts/2-results.png")
+  echo "blue pixels before: $before, after: $after"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  if (( after < before + 300 )); then
+    echo "no highlighted hits appeared after the search (see $artifacts)" >&2
+    exit 1
+  fi
+  echo "ok: hits shown; screenshots in $artifacts"
+}
+
+if [[ "${ORVET_E2E_INSIDE_XVFB:-}" == 1 ]]; then
+  run
+else
+  ORVET_E2E_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+fi
