@@ -35,12 +35,19 @@ public:
 
     Run run(const QStringList &arguments) const
     {
+        return start(QStringList{QStringLiteral("search")} + arguments);
+    }
+
+    // The executable as given, window mode included (offscreen).
+    Run start(const QStringList &arguments) const
+    {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), _home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("HOME"), _home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ORVET_BIN), QStringList{QStringLiteral("search")} + arguments);
+        process.start(QStringLiteral(ORVET_BIN), arguments);
         process.waitForFinished(120000);
         return {process.exitCode(), process.readAllStandardOutput(),
                 QString::fromLocal8Bit(process.readAllStandardError())};
@@ -119,6 +126,25 @@ private Q_SLOTS:
         QVERIFY(result.out.isEmpty());
         QVERIFY2(result.err.contains(QStringLiteral("refusé")), qPrintable(result.err));
         QVERIFY(!result.err.contains(QStringLiteral("mauvais")));
+    }
+
+    void theWindowApplicationStopsWithoutEnvironmentFile_data()
+    {
+        QTest::addColumn<bool>("createEmptyFile");
+        QTest::newRow("missing") << false;
+        QTest::newRow("empty") << true;
+    }
+
+    void theWindowApplicationStopsWithoutEnvironmentFile()
+    {
+        QFETCH(bool, createEmptyFile);
+        const SearchCommand app(createEmptyFile ? std::optional<QByteArray>(QByteArray())
+                                                : std::nullopt);
+        const Run result = app.start({});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(QStringLiteral("config/orvet/.env")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(createEmptyFile ? QStringLiteral("vide") : QStringLiteral("introuvable")),
+                 qPrintable(result.err));
     }
 
     void withoutEnvironmentFileItSaysWhereItLooked()
