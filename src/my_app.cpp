@@ -2,6 +2,7 @@
 
 #include "passeur_agent.h"
 #include "platform/app_version.h"
+#include "platform/cached_network.h"
 #include "platform/window_manager.h"
 
 #include <QCoroQml>
@@ -49,6 +50,7 @@ bool MyApp::start()
     QQmlEngine *engine = view->engine();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->setUiLanguage(QStringLiteral("fr_FR"));
+    CachedNetworkFactory::install(engine); // the guides' logos, cached on disk
     view->setTitle(QString());
     view->setIcon(QIcon(QStringLiteral(":/qt/qml/Orvet/assets/orvet.png")));
     // The root view's own wiring: controllers registered in their order, the

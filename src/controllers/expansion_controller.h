@@ -24,6 +24,9 @@ class ExpansionController : public Controller
         QVariant selectedKey READ selectedKeyValue WRITE setSelectedKey NOTIFY selectedKeyChanged)
     Q_PROPERTY(bool filtersVisible READ filtersVisible WRITE setFiltersVisible NOTIFY
                    filtersVisibleChanged)
+    // The base's revision under a name qmllint finds on the singleton: the
+    // group cards read it to be drawn again at each refreshViews().
+    Q_PROPERTY(int cardsRevision READ revision NOTIFY viewsRefreshed)
 
 public:
     explicit ExpansionController(QObject *parent = nullptr);

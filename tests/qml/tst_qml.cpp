@@ -3,10 +3,13 @@
 // platform fakes, French locale and the Material style as in the app.
 #include "test_support.h"
 
+#include "platform/cached_network.h"
+
 #include <QCoroQml>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
@@ -27,6 +30,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        orvet::CachedNetworkFactory::install(engine, _cacheDir.path());
         QCoro::Qml::registerTypes();
         _support = new TestSupport(this);
         _support->registerControllers();
@@ -35,6 +39,7 @@ public Q_SLOTS:
 
 private:
     TestSupport *_support = nullptr;
+    QTemporaryDir _cacheDir; // the logo cache, fresh for each run
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(orvet, Setup)

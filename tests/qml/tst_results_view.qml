@@ -1,0 +1,319 @@
+import QtQuick
+import QtTest
+import Orvet
+import OrvetTest
+
+// The results view: header and paging, the guide side bar and its filter,
+// the failure note, the reset through the app-wide key.
+TestCase {
+    id: testCase
+    name: "ResultsView"
+    when: windowShown
+    visible: true
+    width: 1000
+    height: 700
+
+    Component {
+        id: viewComponent
+        WidgetReponsesTrouves {
+            width: 1000
+            height: 700
+        }
+    }
+
+    // CONG, PAIE, ASS (never a row), TELE, "small" (holds "all"), FORM with
+    // a colour that is not hexadecimal and a logo that cannot be fetched.
+    function referential() {
+        const root = TestSupport.portalRoot()
+        return JSON.stringify({
+            "CONG": {"lib": "Cong&eacute;s &amp; absences", "logo": root + "/logos/CONG.svg", "color": "#1E88E5"},
+            "PAIE": {"lib": "Paie &amp; r&eacute;mun&eacute;ration", "logo": root + "/logos/PAIE.svg", "color": "#43A047"},
+            "ASS": {"lib": "ASS (acc&egrave;s accompagnement)", "logo": root + "/logos/ASS.svg", "color": "#8E24AA"},
+            "TELE": {"lib": "T&eacute;l&eacute;travail", "logo": root + "/logos/TELE.svg", "color": "#00897B"},
+            "small": {"lib": "Petit guide", "logo": root + "/logos/small.svg", "color": "#FB8C00"},
+            "FORM": {"lib": "Formation", "logo": root + "/missing/FORM.svg", "color": "bleu"}
+        })
+    }
+
+    // 4 CONG, 3 PAIE, 2 ASS, 1 of a guide missing from the referential.
+    function mixedHits() {
+        return TestSupport.makeHits(4, "CONG", "Fiche", "c")
+            .concat(TestSupport.makeHits(3, "PAIE", "Note", "p"))
+            .concat(TestSupport.makeHits(2, "ASS", "Fiche", "a"))
+            .concat(TestSupport.makeHits(1, "ZZZ", "Circulaire", "z"))
+    }
+
+    function initTestCase() {
+        TestSupport.setReferential(referential())
+        SocInfoController.startFetchSocInfo()
+        tryVerify(() => SocInfoController.socInfo !== null
+                  && SocInfoController.socInfo.keys().length === 6, 5000)
+    }
+
+    function init() {
+        TestSupport.setSearchStatus(200)
+        TestSupport.setSearchDelay(0)
+        ExpansionController.setSelectedKey(undefined)
+        ExpansionController.filtersVisible = true
+    }
+
+    function createView() {
+        const view = createTemporaryObject(viewComponent, testCase)
+        verify(view)
+        return view
+    }
+
+    function child(item, name) {
+        const found = findChild(item, name)
+        verify(found, name)
+        return found
+    }
+
+    // What the search box does: reset the live view, then a new search.
+    function search(view, hits, query) {
+        TestSupport.setHits(hits)
+        view.resetView()
+        RechercheController.startFetchData(query || "conges")
+        tryCompare(RechercheController, "isLoading", false)
+    }
+
+    function headerText(view) {
+        return child(view, "headerText").text
+    }
+
+    function tousPicture(view) {
+        return child(view, "tousImage").source.toString()
+    }
+
+    function guideRow(view, key) {
+        let row = null
+        tryVerify(() => (row = findChild(view, "guideRow_" + key)) !== null, 3000, key)
+        return row
+    }
+
+    function test_01_headerCountsAndNoButtonUnderTwentyHits() {
+        const view = createView()
+        search(view, TestSupport.makeHits(3, "CONG", "Fiche", "h"))
+        compare(headerText(view), "3 résultat(s) affiché(s) sur 3 trouvé(s)")
+        compare(child(view, "loadMoreButton").visible, false)
+        verify(tousPicture(view).endsWith("tous_actif.png"))
+
+        // 19 hits: still no button.
+        search(view, TestSupport.makeHits(19, "CONG", "Fiche", "h"))
+        compare(headerText(view), "19 résultat(s) affiché(s) sur 19 trouvé(s)")
+        compare(child(view, "loadMoreButton").visible, false)
+    }
+
+    function test_02_loadMoreOverTwentyFiveHits() {
+        const view = createView()
+        search(view, TestSupport.makeHits(25, "CONG", "Fiche", "m"))
+        const button = child(view, "loadMoreButton")
+        compare(headerText(view), "20 résultat(s) affiché(s) sur 25 trouvé(s)")
+        compare(view._offset, 0)
+        compare(button.visible, true)
+
+        TestSupport.clearRecords()
+        mouseClick(button)
+        compare(view._isLoadingMore, true)
+        tryCompare(view, "_isLoadingMore", false)
+        compare(view._offset, 20)
+        compare(RechercheController.documents.length, 25)
+        compare(headerText(view), "25 résultat(s) affiché(s) sur 25 trouvé(s)")
+        verify(TestSupport.searchTargets[0].indexOf("start=20") > 0, TestSupport.searchTargets[0])
+        // 20 is below 25: still offered.
+        compare(button.visible, true)
+
+        mouseClick(button)
+        tryCompare(view, "_isLoadingMore", false)
+        compare(TestSupport.searchTargets.length, 2)
+        verify(TestSupport.searchTargets[1].indexOf("start=40") > 0, TestSupport.searchTargets[1])
+        compare(RechercheController.documents.length, 25)
+        compare(view._offset, 40)
+        compare(button.visible, false)
+
+        // The next search starts again at the first page.
+        search(view, TestSupport.makeHits(25, "CONG", "Fiche", "m"))
+        compare(view._offset, 0)
+        compare(button.visible, true)
+    }
+
+    function test_03_secondPressWhileLoadingDoesNothing() {
+        const view = createView()
+        search(view, TestSupport.makeHits(45, "CONG", "Fiche", "w"))
+        TestSupport.clearRecords()
+        TestSupport.setSearchDelay(300)
+        view.fetchMoreResults()
+        view.fetchMoreResults()
+        // The cards give way to the progress indicator meanwhile.
+        compare(child(view, "busyIndicator").visible, true)
+        compare(child(view, "resultsList").visible, false)
+        tryCompare(view, "_isLoadingMore", false)
+        compare(TestSupport.searchTargets.length, 1)
+        compare(view._offset, 20)
+        compare(RechercheController.documents.length, 40)
+    }
+
+    function test_04_guideSelectionFiltersWhileCountsStay() {
+        const view = createView()
+        search(view, mixedHits())
+        compare(headerText(view), "10 résultat(s) affiché(s) sur 10 trouvé(s)")
+        const cong = guideRow(view, "CONG")
+        const paie = guideRow(view, "PAIE")
+        compare(cong.count, 4)
+        compare(paie.count, 3)
+        compare(child(cong, "countText").text, "4")
+        compare(child(cong, "selectionBar").visible, false)
+
+        mouseClick(cong)
+        compare(ExpansionController.selectedKey, "CONG")
+        compare(headerText(view), "4 résultat(s) affiché(s) sur 10 trouvé(s)")
+        verify(tousPicture(view).endsWith("tous_inactif.png"))
+        compare(child(cong, "selectionBar").visible, true)
+        compare(child(paie, "selectionBar").visible, false)
+        // Counts are over every loaded hit.
+        compare(cong.count, 4)
+        compare(paie.count, 3)
+        // Only the guide's hits are drawn: one card, "Fiche (4)".
+        tryVerify(() => findChild(view, "cardHeader") !== null)
+        compare(child(view, "cardHeader").text, "Fiche (4)")
+
+        // A new search keeps the selected guide.
+        search(view, mixedHits().concat(TestSupport.makeHits(2, "CONG", "Note", "c2")))
+        compare(ExpansionController.selectedKey, "CONG")
+        compare(headerText(view), "6 résultat(s) affiché(s) sur 12 trouvé(s)")
+
+        // A guide without hits: nothing to show, the counts unchanged.
+        mouseClick(guideRow(view, "TELE"))
+        compare(headerText(view), "0 résultat(s) affiché(s) sur 12 trouvé(s)")
+        compare(child(view, "noResultText").visible, true)
+        compare(child(view, "noResultText").text, "Aucun résultat trouvé.")
+        compare(guideRow(view, "TELE").count, 0)
+        compare(child(guideRow(view, "TELE"), "countBadge").visible, false)
+
+        mouseClick(child(view, "tousButton"))
+        compare(ExpansionController.selectedKey, undefined)
+        verify(tousPicture(view).endsWith("tous_actif.png"))
+        compare(headerText(view), "12 résultat(s) affiché(s) sur 12 trouvé(s)")
+        compare(child(view, "noResultText").visible, false)
+    }
+
+    function test_05_keyHoldingAllFiltersNothing() {
+        const view = createView()
+        search(view, mixedHits())
+        mouseClick(guideRow(view, "small"))
+        compare(ExpansionController.selectedKey, "small")
+        verify(tousPicture(view).endsWith("tous_inactif.png"))
+        compare(headerText(view), "10 résultat(s) affiché(s) sur 10 trouvé(s)")
+        compare(child(guideRow(view, "small"), "selectionBar").visible, true)
+    }
+
+    function test_06_assAndUnknownGuidesHaveNoRowButCount() {
+        const view = createView()
+        search(view, mixedHits())
+        const ass = guideRow(view, "ASS")
+        compare(ass.visible, false)
+        compare(ass.height, 0)
+        compare(findChild(view, "guideRow_ZZZ"), null)
+        // Their hits count in the header and are shown with no guide selected.
+        compare(headerText(view), "10 résultat(s) affiché(s) sur 10 trouvé(s)")
+        const ids = []
+        tryVerify(() => findChild(view, "cardHeader") !== null)
+        const list = child(view, "resultsList")
+        for (let i = 0; i < list.count; ++i) {
+            list.positionViewAtIndex(i, ListView.Beginning)
+            const slot = list.itemAtIndex(i)
+            for (const hit of slot.modelData.docs)
+                ids.push(hit.id)
+        }
+        verify(ids.indexOf("a-0") >= 0 && ids.indexOf("a-1") >= 0, ids)
+        verify(ids.indexOf("z-0") >= 0, ids)
+        // Groups sorted by code units: "Circulaire", "Fiche", "Note".
+        compare(list.count, 3)
+        compare(list.itemAtIndex(0).modelData.title, "Circulaire")
+    }
+
+    function test_07_rowsShowGuideColourLogoAndTooltip() {
+        const view = createView()
+        search(view, mixedHits())
+        const cong = guideRow(view, "CONG")
+        compare(child(cong, "guideKey").text, "CONG")
+        compare(child(cong, "guideKey").color, Qt.color("#1E88E5"))
+        compare(cong.tooltipText, "Congés & absences")
+        tryCompare(child(cong, "logo"), "status", Image.Ready, 5000)
+        compare(child(cong, "logoPlaceholder").visible, false)
+
+        // Not hexadecimal: grey; no logo: the neutral placeholder.
+        const form = guideRow(view, "FORM")
+        compare(form.guideColor, Qt.color("#9E9E9E"))
+        tryCompare(child(form, "logo"), "status", Image.Error, 5000)
+        compare(child(form, "logoPlaceholder").visible, true)
+    }
+
+    function test_08_failureTextAboveTheHitsUntilAGoodAnswer() {
+        const view = createView()
+        search(view, mixedHits())
+        const banner = child(view, "failureBanner")
+        compare(banner.visible, false)
+        TestSupport.setSearchStatus(500)
+        search(view, TestSupport.makeHits(2, "CONG", "Fiche", "x"))
+        compare(banner.visible, true)
+        compare(child(view, "failureText").text, RechercheController.failureText)
+        verify(RechercheController.failureText.indexOf("500") >= 0)
+        // The previous hits are still shown.
+        compare(headerText(view), "10 résultat(s) affiché(s) sur 10 trouvé(s)")
+        TestSupport.setSearchStatus(200)
+        search(view, TestSupport.makeHits(2, "CONG", "Fiche", "x"))
+        compare(banner.visible, false)
+        compare(headerText(view), "2 résultat(s) affiché(s) sur 2 trouvé(s)")
+    }
+
+    function test_09_sideBarHidesAndKeepsTheSelection() {
+        const view = createView()
+        search(view, mixedHits())
+        mouseClick(guideRow(view, "PAIE"))
+        const sidebar = child(view, "sidebar")
+        compare(sidebar.width, 190)
+        ExpansionController.filtersVisible = false
+        // The content goes at once, the width follows.
+        compare(child(view, "sidebarContent").visible, false)
+        tryCompare(sidebar, "width", 0, 1000)
+        ExpansionController.filtersVisible = true
+        tryCompare(sidebar, "width", 190, 1000)
+        compare(ExpansionController.selectedKey, "PAIE")
+        compare(child(guideRow(view, "PAIE"), "selectionBar").visible, true)
+    }
+
+    function test_10_resetViewThroughTheGlobalKey() {
+        const view = createView()
+        compare(WidgetReponsesTrouvesState.globalKey, view)
+        search(view, mixedHits())
+        const list = child(view, "guideList")
+        view.height = 260 // fewer rows than guides on screen
+        tryVerify(() => list.contentHeight > list.height)
+        mouseClick(child(view, "scrollDownButton"))
+        tryVerify(() => list.contentY > list.originY)
+        view._offset = 40
+        WidgetReponsesTrouvesState.globalKey.resetView()
+        compare(view._offset, 0)
+        compare(list.contentY, list.originY)
+        view.destroy()
+        wait(0)
+        compare(WidgetReponsesTrouvesState.globalKey, null)
+    }
+
+    function test_11_keyboardReachesGuidesAndSelects() {
+        const view = createView()
+        search(view, mixedHits())
+        const tous = child(view, "tousButton")
+        tous.forceActiveFocus()
+        keyClick(Qt.Key_Tab) // the first guide row (CONG)
+        const cong = guideRow(view, "CONG")
+        tryCompare(cong, "activeFocus", true)
+        keyClick(Qt.Key_Return)
+        compare(ExpansionController.selectedKey, "CONG")
+        tous.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        compare(ExpansionController.selectedKey, undefined)
+        compare(tous.Accessible.name, "Tous les Socles")
+    }
+}
