@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace orvet {
+
+// Whether a downloaded program may be run: it must carry a valid Authenticode
+// signature, chaining to a trusted root, made by the certificate of the
+// publisher.
+class CodeSigningVerifier
+{
+public:
+    virtual ~CodeSigningVerifier();
+    // Nothing when the file passes; otherwise why not, in French.
+    [[nodiscard]] virtual std::optional<QString> verify(const QString &path) const = 0;
+};
+
+// WinVerifyTrust on Windows, OpenSSL elsewhere; the same signed installer
+// passes on both.
+class PlatformCodeSigningVerifier final : public CodeSigningVerifier
+{
+public:
+    // The defaults are the build settings. `trustedCaFile` is not used on
+    // Windows, where the system's roots are trusted.
+    explicit PlatformCodeSigningVerifier(QString publisherIdentity = defaultPublisherIdentity(),
+                                         QString trustedCaFile = defaultTrustedCaFile());
+
+    [[nodiscard]] std::optional<QString> verify(const QString &path) const override;
+
+    static QString defaultPublisherIdentity();
+    static QString defaultTrustedCaFile();
+
+private:
+    QString _publisherIdentity;
+    QString _trustedCaFile;
+};
+
+} // namespace orvet

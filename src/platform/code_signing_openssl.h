@@ -1,0 +1,19 @@
+#pragma once
+
+// Authenticode verification with OpenSSL, for the platforms without
+// WinVerifyTrust. Free of Qt.
+
+#include <optional>
+#include <string>
+
+namespace orvet::signing {
+
+// Nothing when `path` is a PE file whose Authenticode signature is valid,
+// matches the file's content, chains to a certificate of `trustedCaFile` at
+// the current time, and was made by a certificate whose subject is
+// `publisherIdentity`; otherwise why not, in French (UTF-8).
+std::optional<std::string> verifyWithOpenSsl(const std::string &path,
+                                             const std::string &publisherIdentity,
+                                             const std::string &trustedCaFile);
+
+} // namespace orvet::signing

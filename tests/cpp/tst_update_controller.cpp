@@ -1,0 +1,605 @@
+// The self-update flow against real HTTP servers on loopback: the manifest
+// check, the download with its progress, the installer signature check with
+// a throwaway PKI, the window switch and the run of a real process.
+#include "await_task.h"
+#include "controllers/parametres_controller.h"
+#include "controllers/update_controller.h"
+#include "fake_platform.h"
+#include "loopback_server.h"
+#include "platform/code_signing.h"
+#include "platform/code_signing_common.h"
+#include "platform/installer_runner.h"
+#include "signing_fixtures.h"
+
+#include <QCoroProcess>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+using namespace orvet;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString runningVersion = QStringLiteral("1.0.0");
+const QString checkPrefix = QStringLiteral("Erreur de vérification de mise à jour : ");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a small real program in place of the installer: a shell that records
+// the path it was given and ends with the chosen exit code.
+class ProcessRunner final : public InstallerRunner
+{
+public:
+    ProcessRunner(ParametreController &parametre, QString marker)
+        : _parametre(parametre), _marker(std::move(marker))
+    {
+    }
+
+    int exitCode = 0;
+    int runs = 0;
+    bool windowWasCompact = false;
+    int processExitCode = -1;
+
+    QCoro::Task<> run(QString path) override
+    {
+        ++runs;
+        windowWasCompact = _parametre.isMinimized();
+        QProcess process;
+        const QString script =
+            QStringLiteral("printf '%s' \"$1\" > \"$2\"; exit ") + QString::number(exitCode);
+        const QStringList arguments{QStringLiteral("-c"), script, QStringLiteral("installer"), path,
+                                    _marker};
+        const bool started = co_await qCoro(process).start(QStringLiteral("/bin/sh"), arguments);
+        if (!started)
+            throw std::runtime_error("the test program did not start");
+        co_await qCoro(process).waitForFinished(-1);
+        processExitCode = process.exitCode();
+    }
+
+private:
+    ParametreController &_parametre;
+    QString _marker;
+};
+
+} // namespace
+
+class TestUpdateController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LoopbackServer> _server;
+    std::unique_ptr<QNetworkAccessManager> _network;
+    std::unique_ptr<QTemporaryDir> _temporary;
+    std::unique_ptr<PlatformLog> _log;
+    std::unique_ptr<FakeWindow> _window;
+    std::unique_ptr<FakeDisplay> _display;
+    std::unique_ptr<FakePreferences> _preferences;
+    std::unique_ptr<ParametreController> _parametre;
+    std::unique_ptr<ProcessRunner> _runner;
+    std::unique_ptr<PlatformCodeSigningVerifier> _verifier;
+    QStringList _console;
+    QList<int> _exitCodes;
+    QStringList _callsAfterStart;
+
+    // The manifest and the installer the server answers with.
+    QByteArray _manifestResponse;
+    QByteArray _installerResponse;
+    int _installerDelay = 0;
+
+    std::unique_ptr<UpdateController> makeController(std::function<QString()> version = {},
+                                                     InstallerRunner *runner = nullptr,
+                                                     UpdatePlatform platform = {})
+    {
+        platform.runningVersion = version ? version : [] { return runningVersion; };
+        platform.console = [this](const QString &line) { _console << line; };
+        platform.temporaryDirectory = _temporary->path();
+        return std::make_unique<UpdateController>(
+            QUrl(_server->root()), _network.get(), _verifier.get(), runner ? runner : _runner.get(),
+            [this](int code) { _exitCodes << code; }, [this] { return _parametre.get(); },
+            std::move(platform));
+    }
+
+    QString installerUrl() const
+    {
+        return _server->root() + QStringLiteral("/downloads/update_installer.exe");
+    }
+
+    static QByteArray installerBytes(const QString &fixture)
+    {
+        return readFile(signingFixture(fixture));
+    }
+
+    // What the window manager was asked since the controller was made.
+    QStringList windowCalls() const { return _log->calls.mid(_callsAfterStart.size()); }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(ensureSigningFixtures()); }
+
+    void init()
+    {
+        _console.clear();
+        _exitCodes.clear();
+        _manifestResponse = LoopbackServer::response(404, "");
+        _installerResponse = LoopbackServer::response(404, "");
+        _installerDelay = 0;
+        _server = std::make_unique<LoopbackServer>([this](const LoopbackServer::Request &request) {
+            if (request.target == "/latest.json")
+                return LoopbackServer::Reply{_manifestResponse};
+            if (request.target == "/downloads/update_installer.exe")
+                return LoopbackServer::Reply{_installerResponse, _installerDelay};
+            return LoopbackServer::Reply{LoopbackServer::response(404, "")};
+        });
+        _network = std::make_unique<QNetworkAccessManager>();
+        _temporary = std::make_unique<QTemporaryDir>();
+        _log = std::make_unique<PlatformLog>();
+        _window = std::make_unique<FakeWindow>(*_log);
+        _display = std::make_unique<FakeDisplay>(*_log, QSizeF(1920, 1080), 1.0);
+        _preferences = std::make_unique<FakePreferences>(*_log);
+        _parametre = std::make_unique<ParametreController>(_window.get(), _display.get(),
+                                                           _preferences.get());
+        _parametre->onInit(); // the first sizing, as at start
+        QTRY_VERIFY(!_parametre->isBusy());
+        _callsAfterStart = _log->calls;
+        _runner = std::make_unique<ProcessRunner>(
+            *_parametre, _temporary->filePath(QStringLiteral("installer-ran")));
+        _verifier = std::make_unique<PlatformCodeSigningVerifier>(
+            publisherIdentity(), signingFixture(QStringLiteral("ca.pem")));
+    }
+
+    // --- the manifest ---------------------------------------------------
+
+    void manifest_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<bool>("updateAvailable");
+        QTest::addColumn<QString>("latestVersion");
+        QTest::addColumn<std::optional<QString>>("downloadUrl");
+        QTest::addColumn<QString>("consoleLine"); // empty: none
+
+        const auto ok = [](const QByteArray &body,
+                           const QByteArray &type = "application/json; charset=utf-8") {
+            return LoopbackServer::response(200, body, type);
+        };
+        const std::optional<QString> url(QStringLiteral("https://maj.example.org/setup.exe"));
+        const std::optional<QString> none;
+
+        QTest::newRow("same version")
+            << ok("{\"version\": \"1.0.0\", \"url\": \"https://maj.example.org/setup.exe\"}")
+            << false << "1.0.0" << url << "";
+        QTest::newRow("newer version")
+            << ok("{\"version\": \"1.1.0\", \"url\": \"https://maj.example.org/setup.exe\"}")
+            << true << "1.1.0" << url << "";
+        QTest::newRow("lower version")
+            << ok("{\"version\": \"0.9.0\", \"url\": \"https://maj.example.org/setup.exe\"}")
+            << true << "0.9.0" << url << "";
+        QTest::newRow("same version with a build number")
+            << ok("{\"version\": \"1.0.0+42\"}") << true << "1.0.0+42" << none << "";
+        QTest::newRow("no url") << ok("{\"version\": \"2.0.0\"}") << true << "2.0.0" << none << "";
+        QTest::newRow("null url") << ok("{\"version\": \"2.0.0\", \"url\": null}") << true
+                                  << "2.0.0" << none << "";
+        QTest::newRow("other members ignored")
+            << ok("{\"notes\": [1, 2], \"version\": \"2.0.0\", \"size\": 12}") << true << "2.0.0"
+            << none << "";
+        QTest::newRow("Latin-1 without a charset")
+            << ok("{\"version\": \"1.0.0-\xe9t\xe9\"}", "application/json") << true
+            << QStringLiteral("1.0.0-été") << none << "";
+        QTest::newRow("no version")
+            << ok("{\"url\": \"https://maj.example.org/setup.exe\"}") << false << "" << none
+            << checkPrefix + "le manifeste n'indique pas de « version » en texte";
+        QTest::newRow("numeric version")
+            << ok("{\"version\": 2}") << false << "" << none
+            << checkPrefix + "le manifeste n'indique pas de « version » en texte";
+        QTest::newRow("null version")
+            << ok("{\"version\": null}") << false << "" << none
+            << checkPrefix + "le manifeste n'indique pas de « version » en texte";
+        QTest::newRow("url of a wrong type")
+            << ok("{\"version\": \"2.0.0\", \"url\": 5}") << false << "2.0.0" << none
+            << checkPrefix + "l'« url » du manifeste n'est ni un texte ni null";
+        QTest::newRow("not JSON") << ok("<html>") << false << "" << none
+                                  << checkPrefix + "le manifeste n'est pas du JSON valide";
+        QTest::newRow("a JSON array") << ok("[\"2.0.0\"]") << false << "" << none
+                                      << checkPrefix + "le manifeste n'est pas un objet JSON";
+        QTest::newRow("status 404") << LoopbackServer::response(404, "{\"version\": \"2.0.0\"}")
+                                    << false << "" << none << "";
+        QTest::newRow("status 500") << LoopbackServer::response(500, "{\"version\": \"2.0.0\"}")
+                                    << false << "" << none << "";
+    }
+
+    void manifest()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(bool, updateAvailable);
+        QFETCH(QString, latestVersion);
+        QFETCH(std::optional<QString>, downloadUrl);
+        QFETCH(QString, consoleLine);
+
+        _manifestResponse = response;
+        const auto controller = makeController();
+        QSignalSpy checking(controller.get(), &UpdateController::isCheckingChanged);
+        QVERIFY(checking.isValid());
+        QVERIFY(controller->isChecking()); // from creation: the gate waits
+
+        awaitTask(controller->checkForUpdate());
+
+        QCOMPARE(controller->isChecking(), false);
+        QCOMPARE(checking.count(), 1);
+        QCOMPARE(controller->updateAvailable(), updateAvailable);
+        QCOMPARE(controller->latestVersion(), latestVersion);
+        QCOMPARE(controller->downloadUrl(), downloadUrl);
+        QCOMPARE(controller->hasDownloadUrl(), downloadUrl.has_value());
+        QCOMPARE(_console, consoleLine.isEmpty() ? QStringList() : QStringList{consoleLine});
+
+        // One plain GET of /latest.json.
+        QCOMPARE(_server->requests().size(), 1);
+        const LoopbackServer::Request &request = _server->requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.target, QByteArray("/latest.json"));
+        QVERIFY(!request.headers.contains("authorization"));
+    }
+
+    // A published version stays offered: a later check never withdraws it.
+    void updateIsNeverWithdrawn()
+    {
+        _manifestResponse = LoopbackServer::response(200, "{\"version\": \"2.0.0\"}");
+        const auto controller = makeController();
+        awaitTask(controller->checkForUpdate());
+        QVERIFY(controller->updateAvailable());
+        _manifestResponse = LoopbackServer::response(200, "{\"version\": \"1.0.0\"}");
+        awaitTask(controller->checkForUpdate());
+        QVERIFY(controller->updateAvailable());
+        QCOMPARE(controller->latestVersion(), QStringLiteral("1.0.0"));
+    }
+
+    void checkFailures_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("lineStart");
+        QTest::newRow("version lookup fails")
+            << "version" << checkPrefix + "la version du programme est introuvable";
+        QTest::newRow("server unreachable")
+            << "unreachable" << checkPrefix + "serveur de mise à jour injoignable";
+        QTest::newRow("server too slow")
+            << "slow" << checkPrefix + "le serveur de mise à jour n'a pas répondu en 0.2 s";
+    }
+
+    void checkFailures()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, lineStart);
+        _manifestResponse = LoopbackServer::response(200, "{\"version\": \"2.0.0\"}");
+        std::function<QString()> version;
+        UpdatePlatform platform;
+        QUrl root(_server->root());
+        if (failure == QLatin1String("version")) {
+            version = []() -> QString {
+                throw std::runtime_error("la version du programme est introuvable");
+            };
+        } else if (failure == QLatin1String("unreachable")) {
+            _server.reset(); // nobody listens on its port any more
+        } else {
+            platform.manifestTimeout = 200ms;
+            _server->setHandler([](const LoopbackServer::Request &) {
+                return LoopbackServer::Reply{
+                    LoopbackServer::response(200, "{\"version\": \"2.0.0\"}"), 10000};
+            });
+        }
+        platform.runningVersion = version ? version : [] { return runningVersion; };
+        platform.console = [this](const QString &line) { _console << line; };
+        platform.temporaryDirectory = _temporary->path();
+        UpdateController controller(root, _network.get(), _verifier.get(), _runner.get(), {}, {},
+                                    platform);
+
+        awaitTask(controller.checkForUpdate());
+
+        QCOMPARE(controller.isChecking(), false);
+        QCOMPARE(controller.updateAvailable(), false);
+        QCOMPARE(_console.size(), 1);
+        QVERIFY2(_console.first().startsWith(lineStart), qPrintable(_console.first()));
+    }
+
+    // --- the download and the installer ------------------------------------
+
+    void installerPathIsPrivate()
+    {
+        const auto controller = makeController();
+        const QString path = controller->installerPath();
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("update_installer.exe"));
+        QCOMPARE(QFileInfo(path).absolutePath(),
+                 _temporary->filePath(QStringLiteral("orvet-update-%1").arg(::geteuid())));
+
+        _installerResponse = LoopbackServer::response(404, "");
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+        const QFileInfo directory(QFileInfo(path).absolutePath());
+        QVERIFY(directory.isDir());
+        QCOMPARE(directory.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A directory of that name that others may write to is not used.
+    void sharedDirectoryIsRefused()
+    {
+        const auto controller = makeController();
+        const QString directory = QFileInfo(controller->installerPath()).absolutePath();
+        QVERIFY(QDir().mkpath(directory));
+        QVERIFY(QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ReadOther |
+                                                     QFile::WriteOther | QFile::ExeOther));
+        _installerResponse =
+            LoopbackServer::response(200, installerBytes("signed.exe"), "application/octet-stream");
+
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+
+        QVERIFY2(controller->downloadError().contains(QStringLiteral("n'est pas un dossier privé")),
+                 qPrintable(controller->downloadError()));
+        QVERIFY(_server->requests().isEmpty());
+        QCOMPARE(_runner->runs, 0);
+    }
+
+    void success_data()
+    {
+        QTest::addColumn<bool>("withLength");
+        QTest::addColumn<int>("installerExitCode");
+        QTest::newRow("with a length") << true << 0;
+        QTest::newRow("without a length") << false << 0;
+        QTest::newRow("installer fails") << true << 3;
+    }
+
+    // Verified, the window switched to compact, the installer run and waited
+    // for, then the process ends with 0 whatever the installer's code.
+    void success()
+    {
+        QFETCH(bool, withLength);
+        QFETCH(int, installerExitCode);
+        const QByteArray bytes = installerBytes(QStringLiteral("signed.exe"));
+        _installerResponse = withLength
+                                 ? LoopbackServer::response(200, bytes, "application/octet-stream")
+                                 : "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                   "Connection: close\r\n\r\n" +
+                                       bytes;
+        _runner->exitCode = installerExitCode;
+        const auto controller = makeController();
+        QSignalSpy progress(controller.get(), &UpdateController::downloadProgressChanged);
+        QVERIFY(progress.isValid());
+        QSignalSpy failed(controller.get(), &UpdateController::downloadFailed);
+        QVERIFY(failed.isValid());
+
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(controller->downloadProgress(), withLength ? 1.0 : 0.0);
+        QCOMPARE(progress.isEmpty(), !withLength);
+        QCOMPARE(_runner->runs, 1);
+        QVERIFY(_runner->windowWasCompact); // switched before the run
+        QCOMPARE(_runner->processExitCode, installerExitCode);
+        QCOMPARE(readFile(_temporary->filePath(QStringLiteral("installer-ran"))),
+                 controller->installerPath().toUtf8());
+        QCOMPARE(readFile(controller->installerPath()), bytes);
+        QCOMPARE(_exitCodes, QList<int>{0});
+        QVERIFY(controller->isDownloading()); // installing, until the process ends
+    }
+
+    void earlierFileIsReplaced()
+    {
+        const auto controller = makeController();
+        const QString path = controller->installerPath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile::setPermissions(QFileInfo(path).absolutePath(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write(QByteArray(40000, 'x')); // longer than the new one
+        }
+        const QByteArray bytes = installerBytes(QStringLiteral("signed.exe"));
+        _installerResponse = LoopbackServer::response(200, bytes, "application/octet-stream");
+
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+
+        QCOMPARE(_runner->runs, 1);
+        QCOMPARE(readFile(path), bytes);
+    }
+
+    void downloadFailures_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("status 404") << LoopbackServer::response(404, "absent") << ""
+                                    << "le serveur a répondu avec le statut 404";
+        QTest::newRow("status 500") << LoopbackServer::response(500, "") << ""
+                                    << "le serveur a répondu avec le statut 500";
+        QTest::newRow("truncated body")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 20000\r\nConnection: close\r\n\r\n") +
+                   QByteArray(100, 'M')
+            << ""
+            << "";
+        QTest::newRow("no data for a while") << LoopbackServer::response(200, "MZ") << ""
+                                             << "aucune donnée reçue pendant 0.2 s";
+        QTest::newRow("not an http address")
+            << QByteArray() << "file:///etc/passwd"
+            << "l'adresse du programme d'installation est invalide";
+    }
+
+    // The message, the button back, nothing run, the window unchanged, no
+    // file left.
+    void downloadFailures()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(QString, url);
+        QFETCH(QString, error);
+        _installerResponse = response;
+        UpdatePlatform platform;
+        if (QByteArray(QTest::currentDataTag()) == "no data for a while") {
+            platform.downloadStallTimeout = 200ms;
+            _installerDelay = 10000;
+        }
+        const auto controller = makeController({}, nullptr, platform);
+        QSignalSpy failed(controller.get(), &UpdateController::downloadFailed);
+        QVERIFY(failed.isValid());
+        QSignalSpy downloading(controller.get(), &UpdateController::isDownloadingChanged);
+        QVERIFY(downloading.isValid());
+
+        awaitTask(controller->downloadAndInstall(url.isEmpty() ? installerUrl() : url));
+
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(controller->downloadFailures(), 1);
+        if (!error.isEmpty())
+            QCOMPARE(controller->downloadError(), error);
+        else
+            QVERIFY(!controller->downloadError().isEmpty());
+        QCOMPARE(downloading.count(), 2); // true, then false last
+        QCOMPARE(controller->isDownloading(), false);
+        QCOMPARE(_runner->runs, 0);
+        QCOMPARE(windowCalls(), QStringList());
+        QVERIFY(!_parametre->isMinimized());
+        QVERIFY(!QFile::exists(controller->installerPath()));
+        QVERIFY(_exitCodes.isEmpty());
+    }
+
+    void truncatedBodySaysSo()
+    {
+        _installerResponse =
+            QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 20000\r\nConnection: close\r\n\r\n") +
+            QByteArray(100, 'M');
+        const auto controller = makeController();
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+        QVERIFY2(controller->downloadError().contains(QStringLiteral("incomplet")) ||
+                     controller->downloadError().contains(QStringLiteral("interrompu")),
+                 qPrintable(controller->downloadError()));
+    }
+
+    void hostileInstallers_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unsigned") << "unsigned.exe" << signing::reason::unsigned_;
+        QTest::newRow("tampered") << "tampered.exe" << signing::reason::tampered;
+        QTest::newRow("data appended") << "appended.exe" << signing::reason::appended;
+        QTest::newRow("another publisher carrying our certificate")
+            << "other.exe" << signing::reason::otherPublisher;
+        QTest::newRow("self-signed") << "selfsigned.exe" << signing::reason::untrusted;
+        QTest::newRow("expired without a timestamp") << "expired.exe" << signing::reason::expired;
+        QTest::newRow("truncated") << "truncated.exe" << signing::reason::truncated;
+        QTest::newRow("another root") << "untrusted.exe" << signing::reason::untrusted;
+    }
+
+    void hostileInstallers()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, reason);
+        _installerResponse =
+            LoopbackServer::response(200, installerBytes(fixture), "application/octet-stream");
+        const auto controller = makeController();
+
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+
+        QCOMPARE(controller->downloadError(),
+                 QStringLiteral("le programme d'installation n'est pas authentique : ") + reason);
+        QCOMPARE(controller->downloadFailures(), 1);
+        QCOMPARE(controller->isDownloading(), false);
+        QCOMPARE(_runner->runs, 0);
+        QCOMPARE(windowCalls(), QStringList());
+        QVERIFY(!_parametre->isMinimized());
+        QVERIFY(!QFile::exists(controller->installerPath()));
+        QVERIFY(_exitCodes.isEmpty());
+    }
+
+    // Off Windows the production runner cannot run a Windows installer: it
+    // says so before the window is switched, and the verified file stays.
+    void platformRunnerRefusesBeforeTheSwitch()
+    {
+        _installerResponse =
+            LoopbackServer::response(200, installerBytes("signed.exe"), "application/octet-stream");
+        PlatformInstallerRunner platformRunner;
+        const auto controller = makeController({}, &platformRunner);
+
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+
+        QVERIFY2(controller->downloadError().contains(QStringLiteral("ne peut pas être lancé")),
+                 qPrintable(controller->downloadError()));
+        QCOMPARE(windowCalls(), QStringList());
+        QVERIFY(_exitCodes.isEmpty());
+        QCOMPARE(controller->isDownloading(), false);
+    }
+
+    void windowSwitchFailure()
+    {
+        _installerResponse =
+            LoopbackServer::response(200, installerBytes("signed.exe"), "application/octet-stream");
+        _log->failOn = QStringLiteral("setSize");
+        const auto controller = makeController();
+
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+
+        QVERIFY2(controller->downloadError().startsWith(QStringLiteral("platform call failed")),
+                 qPrintable(controller->downloadError()));
+        QCOMPARE(_runner->runs, 0);
+        QVERIFY(_exitCodes.isEmpty());
+        QCOMPARE(controller->isDownloading(), false);
+    }
+
+    // A second attempt starts afresh: progress back to 0, the message again.
+    void retryAfterFailure()
+    {
+        _installerResponse = LoopbackServer::response(404, "");
+        const auto controller = makeController();
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+        QCOMPARE(controller->downloadFailures(), 2);
+        QCOMPARE(_server->requests().size(), 2);
+
+        _installerResponse =
+            LoopbackServer::response(200, installerBytes("signed.exe"), "application/octet-stream");
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+        QCOMPARE(_exitCodes, QList<int>{0});
+    }
+
+    void buttonWithoutAddressDoesNothing()
+    {
+        _manifestResponse = LoopbackServer::response(200, "{\"version\": \"2.0.0\"}");
+        const auto controller = makeController();
+        awaitTask(controller->checkForUpdate());
+        QVERIFY(controller->updateAvailable());
+        QSignalSpy downloading(controller.get(), &UpdateController::isDownloadingChanged);
+        QVERIFY(downloading.isValid());
+
+        controller->startDownloadAndInstall();
+        QTest::qWait(50);
+
+        QCOMPARE(downloading.count(), 0);
+        QCOMPARE(_server->requests().size(), 1); // the manifest only
+        QCOMPARE(controller->downloadFailures(), 0);
+    }
+
+    void buttonDownloadsTheManifestAddress()
+    {
+        _manifestResponse =
+            LoopbackServer::response(200, QByteArray("{\"version\": \"2.0.0\", \"url\": \"") +
+                                              installerUrl().toUtf8() + "\"}");
+        _installerResponse =
+            LoopbackServer::response(200, installerBytes("signed.exe"), "application/octet-stream");
+        const auto controller = makeController();
+        awaitTask(controller->checkForUpdate());
+
+        controller->startDownloadAndInstall();
+        QVERIFY(controller->isDownloading()); // at once
+        QTRY_COMPARE(_exitCodes, QList<int>{0});
+        QCOMPARE(_server->requests().last().target, QByteArray("/downloads/update_installer.exe"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateController)
+#include "tst_update_controller.moc"
