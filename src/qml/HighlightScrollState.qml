@@ -7,12 +7,14 @@ import QtQuick
 QtObject {
     property var _positions: ({})
 
-    function position(hitId: string): real {
+    // Untyped on purpose: these stay in the JavaScript engine, which keeps
+    // the map by reference (compiled code would store into a copy).
+    function position(hitId) {
         const y = _positions[hitId]
         return y === undefined ? 0 : y
     }
 
-    function remember(hitId: string, y: real) {
+    function remember(hitId, y) {
         _positions[hitId] = y
     }
 }

@@ -99,8 +99,14 @@ Pane {
                 NumberAnimation {
                     duration: 300
                     easing.type: Easing.InOutQuad
-                    onRunningChanged: if (!running) card._animating = false
                 }
+            }
+
+            // Ends the toggle even when the height had nothing to animate.
+            Timer {
+                interval: 320
+                running: card._animating
+                onTriggered: card._animating = false
             }
 
             Column {

@@ -67,9 +67,12 @@ Dialog {
                 }
             }
 
-            TapHandler {
+            // Right button only: the left one still selects.
+            MouseArea {
+                anchors.fill: parent
                 acceptedButtons: Qt.RightButton
-                onTapped: eventPoint => menu.popup(area, eventPoint.position.x, eventPoint.position.y)
+                cursorShape: Qt.IBeamCursor
+                onClicked: mouse => menu.popup(area, mouse.x, mouse.y)
             }
 
             // The usual entries only.

@@ -35,19 +35,26 @@ Flickable {
         policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
 
-    // Back where this hit's text was left, then remember where it goes.
+    // Back where this hit's text was left once the text is laid out, then
+    // remember where it goes.
     property bool _restored: false
+    property real _wanted: -1 // unknown until completed
     function _restore() {
-        if (_restored || contentHeight <= 0)
+        if (_restored || _wanted < 0)
             return
-        const wanted = HighlightScrollState.position(entry.hitId)
-        contentY = Math.max(0, Math.min(wanted, contentHeight - height))
+        if (_wanted > 0 && contentHeight <= height)
+            return // not laid out yet
+        contentY = Math.min(_wanted, Math.max(0, contentHeight - height))
         _restored = true
     }
     onContentHeightChanged: _restore()
-    Component.onCompleted: _restore()
+    onHeightChanged: _restore()
+    Component.onCompleted: {
+        _wanted = HighlightScrollState.position(entry.hitId)
+        _restore()
+    }
     onContentYChanged: {
-        if (_restored)
+        if (_restored && contentHeight > height)
             HighlightScrollState.remember(entry.hitId, contentY)
     }
 
@@ -85,10 +92,12 @@ Flickable {
             }
         }
 
-        TapHandler {
+        // Right button only: the left one still selects.
+        MouseArea {
+            anchors.fill: parent
             acceptedButtons: Qt.RightButton
-            onTapped: eventPoint => flick.openContextMenu(eventPoint.position.x,
-                                                          eventPoint.position.y)
+            cursorShape: Qt.IBeamCursor
+            onClicked: mouse => flick.openContextMenu(mouse.x, mouse.y)
         }
 
         Menu {

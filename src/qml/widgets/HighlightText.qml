@@ -67,7 +67,8 @@ Item {
     }
 
     implicitWidth: row.implicitWidth
-    implicitHeight: row.height + (body.item ? _spacing + body.height : 0)
+    // While closing, the text stays until the height has shrunk over it.
+    implicitHeight: row.height + (open && body.item ? _spacing + body.height : 0)
     height: implicitHeight
     // Grows and shrinks from the top edge.
     clip: _animating
@@ -77,8 +78,14 @@ Item {
         NumberAnimation {
             duration: 300
             easing.type: Easing.InOutQuad
-            onRunningChanged: if (!running) entry._animating = false
         }
+    }
+
+    // Ends the toggle even when the height had nothing to animate.
+    Timer {
+        interval: 320
+        running: entry._animating
+        onTriggered: entry._animating = false
     }
 
     // The dialog is modal: the entry only goes with the whole screen (the
