@@ -3,7 +3,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvet
 
-// Offered when the update server publishes another version.
+// Offered when the update server publishes another version: download, verify
+// and run its installer. There is no way back to the search screen.
 Rectangle {
     id: screen
 
@@ -14,21 +15,25 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         showMenuButton: false
-        // The minimise control stays, and does nothing here.
+        // The minimise control stays visible and enabled, and does nothing here.
         onMinimize: {}
     }
 
     ColumnLayout {
         anchors.centerIn: parent
+        anchors.verticalCenterOffset: bar.height / 2
         spacing: 24
 
         Label {
+            objectName: "versionText"
             Layout.alignment: Qt.AlignHCenter
             text: "Une nouvelle version est disponible : " + UpdateController.latestVersion
+            textFormat: Text.PlainText
             font.pixelSize: 18
         }
 
         Loader {
+            objectName: "downloadArea"
             Layout.alignment: Qt.AlignHCenter
             sourceComponent: UpdateController.isDownloading ? progress : downloadButton
         }
@@ -39,6 +44,8 @@ Rectangle {
         RaisedButton {
             objectName: "downloadButton"
             text: "Télécharger la mise à jour"
+            // Always enabled; without an address from the manifest a press
+            // does nothing.
             onClicked: UpdateController.startDownloadAndInstall()
         }
     }
@@ -48,11 +55,16 @@ Rectangle {
         ColumnLayout {
             spacing: 8
             Label {
+                objectName: "downloadingText"
                 Layout.alignment: Qt.AlignHCenter
                 text: "Téléchargement en cours..."
             }
             ProgressBar {
+                objectName: "downloadProgressBar"
+                Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 200
+                implicitWidth: 200
+                indeterminate: false
                 from: 0
                 to: 1
                 value: UpdateController.downloadProgress
@@ -60,7 +72,7 @@ Rectangle {
         }
     }
 
-    // The transient message of a failed download, at the top, for 3 seconds.
+    // The transient message of a failed attempt, at the top, for 3 seconds.
     Rectangle {
         id: messageBar
         objectName: "messageBar"
@@ -79,13 +91,16 @@ Rectangle {
             anchors.fill: parent
             anchors.margins: 8
             Label {
+                objectName: "messageTitle"
                 text: "Erreur"
                 color: "white"
                 font.bold: true
             }
             Label {
+                objectName: "messageText"
                 width: parent.width
                 text: messageBar.message
+                textFormat: Text.PlainText
                 color: "white"
                 wrapMode: Text.WordWrap
             }
@@ -93,11 +108,13 @@ Rectangle {
 
         Timer {
             id: messageTimer
+            objectName: "messageTimer"
             interval: 3000
             onTriggered: messageBar.message = ""
         }
     }
 
+    // Each failure shows its message anew, even with the same text.
     readonly property int _failures: UpdateController.downloadFailures
     on_FailuresChanged: {
         messageBar.message = "Téléchargement échoué : " + UpdateController.downloadError

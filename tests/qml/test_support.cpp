@@ -4,6 +4,7 @@
 #include "controllers/expansion_controller.h"
 #include "controllers/parametres_controller.h"
 #include "controllers/soc_info_controller.h"
+#include "controllers/update_controller.h"
 #include "services/env_file.h"
 #include "services/soc_info_api.h"
 #include "services/solr_api_client.h"
@@ -29,6 +30,13 @@ TestSupport::~TestSupport() = default;
 void TestSupport::registerControllers()
 {
     ControllerRegistry &registry = ControllerRegistry::instance();
+    // The update server is this loopback server; the installer is checked
+    // and run by the platform's own services, the process is not ended.
+    UpdatePlatform updatePlatform;
+    updatePlatform.temporaryDirectory = _temporaryDirectory.path();
+    registry.put(std::make_unique<UpdateController>(
+        QUrl(_server.root()), nullptr, nullptr, nullptr, [this](int) { ++_exitRequests; },
+        std::function<ParametreController *()>(), updatePlatform));
     registry.put(std::make_unique<ParametreController>(&_window, &_display, &_preferences));
     registry.put(std::make_unique<SocInfoController>(_socInfoApi.get()));
     registry.put(std::make_unique<RechercheController>(
@@ -99,6 +107,11 @@ void TestSupport::clearRecords()
     Q_EMIT referentialRequestsChanged();
 }
 
+void TestSupport::setManifest(int status, const QString &json)
+{
+    _manifest = LoopbackServer::response(status, json.toUtf8());
+}
+
 QString TestSupport::portalRoot() const
 {
     return _server.root();
@@ -119,6 +132,10 @@ LoopbackServer::Reply TestSupport::_answer(const LoopbackServer::Request &reques
             200, R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50"><circle cx="25" cy="25" r="20" fill="#448AFF"/></svg>)",
             "image/svg+xml")};
     }
+    if (path == "/latest.json")
+        return {_manifest};
+    if (path == "/downloads/update_installer.exe")
+        return {LoopbackServer::response(404, ""), _installerDelay};
     if (path != "/solr/orv2023/select")
         return {LoopbackServer::response(404, "")};
 

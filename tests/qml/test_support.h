@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantList>
 
 #include <memory>
@@ -52,6 +53,12 @@ public:
     Q_INVOKABLE QStringList windowCalls() const;
     Q_INVOKABLE void clearRecords();
     Q_INVOKABLE QString portalRoot() const;
+    // The update manifest the update server answers with (404 until set),
+    // and how often the update flow asked to end the process.
+    Q_INVOKABLE void setManifest(int status, const QString &json);
+    Q_INVOKABLE int exitRequests() const { return _exitRequests; }
+    // Delay of the installer's answer (a 404), in milliseconds.
+    Q_INVOKABLE void setInstallerDelay(int milliseconds) { _installerDelay = milliseconds; }
 
     [[nodiscard]] QStringList openedUrls() const { return _browser.openedUrls; }
     [[nodiscard]] int searchRequests() const { return int(_searchTargets.size()); }
@@ -86,6 +93,10 @@ private:
     RecordingBrowser _browser{*this};
     std::unique_ptr<orvet::SolrApiClient> _solr;
     std::unique_ptr<orvet::SocInfoApi> _socInfoApi;
+    QTemporaryDir _temporaryDirectory;
+    QByteArray _manifest = LoopbackServer::response(404, "");
+    int _exitRequests = 0;
+    int _installerDelay = 0;
 
     QVariantList _hits;
     QByteArray _referential = "{}";

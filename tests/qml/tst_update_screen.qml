@@ -1,0 +1,106 @@
+import QtQuick
+import QtTest
+import Orvet
+import OrvetTest
+
+// The update screen: offered for another version, its inert minimise
+// control, its button without an address, and the message of a failed
+// download.
+TestCase {
+    id: testCase
+    name: "UpdateScreen"
+    when: windowShown
+    visible: true
+    width: 800
+    height: 500
+
+    Component {
+        id: rootComponent
+        PasseurAgent {
+            width: 800
+            height: 500
+        }
+    }
+
+    function checkWith(manifest) {
+        TestSupport.setManifest(200, manifest)
+        UpdateController.startCheckForUpdate()
+        tryCompare(UpdateController, "isChecking", false)
+    }
+
+    function test_1_withoutAddressTheButtonDoesNothing() {
+        const root = createTemporaryObject(rootComponent, testCase)
+        compare(findChild(root, "gate").item.objectName, "waitingScreen")
+        // A lower version than ours is offered too, without an address here.
+        checkWith('{"version": "0.9.0"}')
+        verify(UpdateController.updateAvailable)
+        compare(findChild(root, "versionText").text, "Une nouvelle version est disponible : 0.9.0")
+        verify(findChild(root, "searchField") === null)
+
+        const button = findChild(root, "downloadButton")
+        verify(button.enabled)
+        compare(button.text, "Télécharger la mise à jour")
+        mouseClick(button)
+        wait(100)
+        compare(UpdateController.isDownloading, false)
+        compare(UpdateController.downloadFailures, 0)
+        verify(!findChild(root, "messageBar").visible)
+        verify(findChild(root, "downloadButton") !== null)
+    }
+
+    function test_2_minimiseLeavesTheWindowUnchanged() {
+        const root = createTemporaryObject(rootComponent, testCase)
+        tryVerify(() => findChild(root, "minimizeButton") !== null)
+        TestSupport.clearRecords()
+        const minimize = findChild(root, "minimizeButton")
+        verify(minimize.visible && minimize.enabled)
+        mouseClick(minimize)
+        wait(100)
+        compare(TestSupport.windowCalls(), [])
+        verify(!ParametreController.isMinimized)
+        verify(findChild(root, "versionText") !== null) // still the update screen
+    }
+
+    function test_3_failedDownloadShowsTheMessageThenTheButton() {
+        const root = createTemporaryObject(rootComponent, testCase)
+        // The manifest names an installer that the server does not have.
+        checkWith('{"version": "2.0.0", "url": "' + TestSupport.portalRoot()
+                  + '/downloads/update_installer.exe"}')
+        compare(findChild(root, "versionText").text, "Une nouvelle version est disponible : 2.0.0")
+        TestSupport.clearRecords()
+        mouseClick(findChild(root, "downloadButton"))
+        tryCompare(UpdateController, "downloadFailures", 1)
+
+        const bar = findChild(root, "messageBar")
+        verify(bar.visible)
+        compare(findChild(bar, "messageTitle").text, "Erreur")
+        compare(findChild(bar, "messageText").text,
+                "Téléchargement échoué : le serveur a répondu avec le statut 404")
+        compare(findChild(bar, "messageTimer").interval, 3000)
+        verify(bar.y < root.height / 3) // at the top
+        // The button is back, the window untouched, the program still running.
+        verify(findChild(root, "downloadButton") !== null)
+        compare(TestSupport.windowCalls(), [])
+        compare(TestSupport.exitRequests(), 0)
+        // The message goes away on its own.
+        tryVerify(() => !bar.visible, 5000)
+    }
+
+    function test_4_progressBarWhileDownloading() {
+        const root = createTemporaryObject(rootComponent, testCase)
+        TestSupport.setInstallerDelay(400)
+        mouseClick(findChild(root, "downloadButton"))
+        // While the download runs: the text and a determinate bar 200 wide.
+        const area = findChild(root, "downloadArea")
+        tryVerify(() => findChild(area, "downloadProgressBar") !== null)
+        compare(findChild(area, "downloadingText").text, "Téléchargement en cours...")
+        const progressBar = findChild(area, "downloadProgressBar")
+        compare(progressBar.width, 200)
+        compare(progressBar.indeterminate, false)
+        compare(progressBar.value, 0)
+        verify(area.item.objectName !== "downloadButton")
+        tryCompare(UpdateController, "downloadFailures", 2)
+        tryVerify(() => findChild(root, "downloadButton") !== null)
+        TestSupport.setInstallerDelay(0)
+    }
+}
