@@ -1,0 +1,238 @@
+// What a new list of hits costs the results view: the time from the search
+// controller's change of its hit list (a new search's page stored) to the
+// next frame of the real WidgetReponsesTrouves on screen, for 20, 200 and
+// 1000 hits, through the real controllers and a loopback search server.
+//
+//   QT_QPA_PLATFORM=offscreen bench_results_view [repetitions] [closed]
+//
+// "closed" closes every card first: the same change without any entry, to
+// tell the entries' share from the rest (grouping, side bar, cards, frame).
+//
+// The hits are spread over 6 guides and 5 document types (so 1000 hits make
+// cards of 200 entries), with French titles and texts of realistic length.
+
+#include "../tests/cpp/loopback_server.h"
+#include "controllers/controller_recherche.h"
+#include "controllers/expansion_controller.h"
+#include "controllers/soc_info_controller.h"
+#include "platform/cached_network.h"
+#include "services/env_file.h"
+#include "services/soc_info_api.h"
+#include "services/solr_api_client.h"
+#include "state/controller_registry.h"
+
+#include <QCoroQml>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(OrvetPlugin)
+
+using namespace orvet;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const char *const kGuides[] = {"CONG", "PAIE", "TELE", "FORM", "ALLOC", "ASS"};
+const char *const kTypes[] = {"Fiche pratique", "Note de service", "Circulaire", "Procédure",
+                              "Foire aux questions"};
+
+QByteArray referential(const QString &root)
+{
+    Json doc = Json::object();
+    const char *const colors[] = {"#1E88E5", "#43A047", "#00897B", "#FB8C00", "#E53935", "#8E24AA"};
+    for (int i = 0; i < 6; ++i) {
+        doc[kGuides[i]] = {{"lib", i == 5 ? "ASS (acc&egrave;s accompagnement)" : "Guide n&deg; " + std::to_string(i)},
+                           {"logo", (root + QStringLiteral("/logos/%1.svg").arg(kGuides[i])).toStdString()},
+                           {"color", colors[i]}};
+    }
+    return QByteArray::fromStdString(doc.dump());
+}
+
+// `count` hits; `round` changes ids and titles so that every search is new.
+QByteArray answer(int count, int round)
+{
+    Json docs = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Json doc = Json::object();
+        doc["id"] = "r" + std::to_string(round) + "-" + std::to_string(i);
+        doc["soc_s"] = "Guide";
+        doc["soc_short_s"] = kGuides[i % 6];
+        doc["ong_i"] = 1;
+        doc["obj_typ_s"] = kTypes[(i / 6) % 5];
+        doc["obj_typ_short_s"] = "FICHE";
+        doc["obj_id_i"] = 100 + i;
+        doc["obj_parent_id_i"] = 1000 + i;
+        doc["obj_titr_t"] = "Cong&eacute;s pay&eacute;s et r&eacute;mun&eacute;ration : r&egrave;gles "
+                            "applicables au personnel, version " + std::to_string(round * 10000 + i);
+        doc["dpub_dt"] = "2023-01-01T00:00:00Z";
+        doc["rubrclas_t"] = "";
+        doc["obj_cont_t"] = "Les congés payés sont acquis à raison de deux jours et demi ouvrables "
+                            "par mois de travail effectif. L&rsquo;employeur fixe l&rsquo;ordre des "
+                            "départs après avis du comité social et économique ; la durée du congé "
+                            "principal ne peut excéder vingt-quatre jours ouvrables.";
+        doc["_version_"] = 1;
+        docs.push_back(std::move(doc));
+    }
+    Json body = {{"responseHeader", Json::object()},
+                 {"response", {{"numFound", count}, {"start", 0}, {"docs", std::move(docs)}}}};
+    return QByteArray::fromStdString(body.dump());
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    int count = 20;
+    int round = 0;
+    QByteArray referentialBytes;
+    LoopbackServer server([&](const LoopbackServer::Request &request) -> LoopbackServer::Reply {
+        if (request.target.startsWith("/passeuragents/"))
+            return {LoopbackServer::response(200, referentialBytes)};
+        if (request.target.startsWith("/logos/"))
+            return {LoopbackServer::response(
+                200, R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50"><circle cx="25" cy="25" r="20" fill="#448AFF"/></svg>)",
+                "image/svg+xml")};
+        return {LoopbackServer::response(200, answer(count, round))};
+    });
+    referentialBytes = referential(server.root());
+
+    Environment::instance().setValues({{QStringLiteral("SOLR_USERNAME"), QStringLiteral("u")},
+                                       {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("p")}});
+    SolrApiClient solr{QUrl(server.root())};
+    SocInfoApi socInfoApi{QUrl(server.root())};
+    ControllerRegistry &registry = ControllerRegistry::instance();
+    auto *socInfo = registry.put(std::make_unique<SocInfoController>(&socInfoApi));
+    auto *recherche = registry.put(std::make_unique<RechercheController>(&solr));
+    auto *expansion = registry.put(std::make_unique<ExpansionController>());
+    if (argc > 2 && QByteArray(argv[2]) == "closed") {
+        for (const char *type : kTypes)
+            expansion->setExpandedCard(QString::fromUtf8(type), false);
+    }
+
+    QQuickView view;
+    QTemporaryDir cache;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    CachedNetworkFactory::install(view.engine(), cache.path());
+    QCoro::Qml::registerTypes();
+    view.resize(1280, 640);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport Orvet\n"
+                      "Rectangle { color: Theme.frame; WidgetReponsesTrouves { anchors.fill: parent } }",
+                      QUrl(QStringLiteral("qrc:/bench/Root.qml")));
+    auto *root = qobject_cast<QQuickItem *>(component.create());
+    if (!root) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    view.setContent(QUrl(), &component, root);
+    view.show();
+
+    auto spin = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    // The referential and the logos first.
+    for (int i = 0; i < 100 && (!socInfo->socInfo()); ++i)
+        spin(20);
+    spin(300);
+
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> changedAt{-1};
+    std::atomic<qint64> frameAt{-1};
+    QObject::connect(recherche, &RechercheController::documentsChanged, recherche, [&] {
+        if (recherche->documents().size() == count && changedAt < 0)
+            changedAt = clock.nsecsElapsed();
+    });
+    // The frame is rendered: afterRendering, since the software render loop
+    // of the offscreen platform swaps nothing. Emitted on the render thread
+    // with the threaded render loop.
+    // Only a frame synchronised after the change counts (with the threaded
+    // loop, a frame of the old state may still be in flight).
+    std::atomic<bool> synced{false};
+    QObject::connect(
+        &view, &QQuickWindow::beforeSynchronizing, &view,
+        [&] {
+            if (changedAt >= 0)
+                synced = true;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &view, &QQuickWindow::afterRendering, &view,
+        [&] {
+            if (synced && frameAt < 0)
+                frameAt = clock.nsecsElapsed();
+        },
+        Qt::DirectConnection);
+
+    std::printf("platform %s, graphics %d, %d repetitions\n",
+                qPrintable(QGuiApplication::platformName()), int(view.rendererInterface()->graphicsApi()),
+                repetitions);
+    std::printf("%6s %10s %10s %10s\n", "hits", "median ms", "p90 ms", "max ms");
+    for (int hits : {20, 200, 1000}) {
+        count = hits;
+        std::vector<double> times;
+        for (int r = 0; r < repetitions + 2; ++r) {
+            ++round;
+            changedAt = -1;
+            frameAt = -1;
+            synced = false;
+            QCoro::Task<> search = recherche->fetchData(QStringLiteral("congés payés"));
+            {
+                QEventLoop loop;
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                    if (frameAt >= 0)
+                        loop.quit();
+                });
+                poll.start(1);
+                QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            if (frameAt < 0) {
+                std::fprintf(stderr, "no frame after the change (%lld hits, changed %lld, failure '%s')\n",
+                             (long long)recherche->documents().size(), (long long)changedAt.load(),
+                             qPrintable(recherche->failureText()));
+                return 1;
+            }
+            if (r >= 2) // the first two warm the caches
+                times.push_back(double(frameAt - changedAt) / 1e6);
+            spin(50);
+        }
+        std::printf("%6d %10.2f %10.2f %10.2f\n", hits, percentile(times, 0.5), percentile(times, 0.9),
+                    *std::max_element(times.begin(), times.end()));
+    }
+    return 0;
+}
