@@ -26,8 +26,8 @@ blue_pixels() {
 
 run() {
   "$app" >"$artifacts/orvet.log" 2>&1 &
-  local pid=$!
-  trap 'kill $pid 2>/dev/null || true; rm -rf "$home"' EXIT
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 
   # The window appears once the update check and the first sizing are done.
   local window=""
@@ -37,18 +37,27 @@ run() {
     sleep 0.2
   done
   [[ -n "$window" ]] || { echo "the window never appeared" >&2; cat "$artifacts/orvet.log" >&2; exit 1; }
-  sleep 1.5
-  import -window root "$artifacts/1-start.png"
+  # Then the search screen: its send button and link are drawn in that blue.
+  for _ in $(seq 1 40); do
+    sleep 0.5
+    import -window root "$artifacts/1-start.png"
+    (( $(blue_pixels "$artifacts/1-start.png") > 500 )) && break
+  done
+  sleep 0.5
 
   xdotool windowfocus --sync "$window" || true
   xdotool type --delay 40 "congés"
   xdotool key Return
-  sleep 4
-  import -window root "$artifacts/2-results.png"
 
-  local before after
+  # The hits come from the real Solr: wait for them, up to 30 s on a busy machine.
+  local before after=0
   before=$(blue_pixels "$artifacts/1-start.png")
-  after=$(blue_pixels "$artifacts/2-results.png")
+  for _ in $(seq 1 30); do
+    sleep 1
+    import -window root "$artifacts/2-results.png"
+    after=$(blue_pixels "$artifacts/2-results.png")
+    (( after >= before + 300 )) && break
+  done
   echo "blue pixels before: $before, after: $after"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
