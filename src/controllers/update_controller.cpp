@@ -128,32 +128,19 @@ QCoro::Task<> UpdateController::_fetchManifest()
         throw UpdateError(QStringLiteral("l'adresse du serveur de mise à jour est invalide"));
 
     QNetworkAccessManager &manager = _manager ? *_manager : network();
-    const ReplyPtr reply = track(manager.get(QNetworkRequest(url)));
-    bool timedOut = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
-        timedOut = true;
-        r->abort();
-    });
-    deadline.start(_platform.manifestTimeout);
-    co_await reply.get();
-    deadline.stop();
-
-    if (timedOut)
+    const http_text::TextReply reply =
+        co_await http_text::getText(manager, QNetworkRequest(url), _platform.manifestTimeout);
+    if (reply.timedOut)
         throw UpdateError(QStringLiteral("le serveur de mise à jour n'a pas répondu en %1 s")
                               .arg(seconds(_platform.manifestTimeout)));
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    if (reply.status == 0)
         throw UpdateError(
-            QStringLiteral("serveur de mise à jour injoignable (%1)").arg(reply->errorString()));
-    if (status.toInt() != 200)
+            QStringLiteral("serveur de mise à jour injoignable (%1)").arg(reply.errorString));
+    if (reply.status != 200)
         co_return; // no update published, nothing to report
-    if (reply->error() != QNetworkReply::NoError)
-        throw UpdateError(QStringLiteral("réponse interrompue (%1)").arg(reply->errorString()));
-
-    const std::optional<QString> text =
-        http_text::decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
+    if (!reply.complete)
+        throw UpdateError(QStringLiteral("réponse interrompue (%1)").arg(reply.errorString));
+    const std::optional<QString> &text = reply.text;
     if (!text)
         throw UpdateError(
             QStringLiteral("le manifeste n'est pas lisible dans le jeu de caractères annoncé"));

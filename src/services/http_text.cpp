@@ -1,7 +1,14 @@
 #include "services/http_text.h"
 
+#include <QCoroNetworkReply>
 #include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QTimer>
+
+#include <memory>
 
 namespace orvet::http_text {
 
@@ -34,6 +41,36 @@ std::optional<QString> decodeBody(const QByteArray &body, const QByteArray &cont
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+QCoro::Task<TextReply> getText(QNetworkAccessManager &manager, QNetworkRequest request,
+                               std::chrono::milliseconds timeout)
+{
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        manager.get(request), [](QNetworkReply *r) {
+            r->disconnect();
+            r->deleteLater();
+        });
+
+    TextReply result;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&result, r = reply.get()] {
+        result.timedOut = true;
+        r->abort();
+    });
+    if (timeout.count() > 0)
+        deadline.start(timeout);
+    co_await reply.get();
+    deadline.stop();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    result.status = status.isValid() ? status.toInt() : 0;
+    result.complete = reply->error() == QNetworkReply::NoError;
+    result.errorString = reply->errorString();
+    if (result.status != 0 && result.complete)
+        result.text = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
+    co_return result;
 }
 
 } // namespace orvet::http_text

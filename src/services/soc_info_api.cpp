@@ -4,11 +4,8 @@
 #include "services/http_text.h"
 #include "services/network.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <memory>
 
 namespace orvet {
 
@@ -47,21 +44,11 @@ QCoro::Task<std::optional<SocModel>> SocInfoApi::fetchSocInfo() const
             co_return std::nullopt;
 
         QNetworkAccessManager &manager = _manager ? *_manager : network();
-        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-            manager.get(QNetworkRequest(url)), [](QNetworkReply *r) { r->deleteLater(); });
-        co_await reply.get();
-
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid() || status.toInt() != 200)
+        const http_text::TextReply reply =
+            co_await http_text::getText(manager, QNetworkRequest(url));
+        if (reply.status != 200 || !reply.complete || !reply.text)
             co_return std::nullopt;
-        if (reply->error() != QNetworkReply::NoError) // broken transfer
-            co_return std::nullopt;
-
-        const std::optional<QString> text =
-            http_text::decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
-        if (!text)
-            co_return std::nullopt;
-        co_return SocModel::fromJson(Json::parse(text->toStdString()));
+        co_return SocModel::fromJson(Json::parse(reply.text->toStdString()));
     } catch (...) { // JSON syntax or the referential's shape
         co_return std::nullopt;
     }

@@ -5,12 +5,9 @@
 #include "services/http_text.h"
 #include "services/network.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <memory>
 
 namespace orvet {
 
@@ -90,37 +87,29 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
     }
 
     QNetworkAccessManager &manager = _manager ? *_manager : network();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        manager.get(request), [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
-
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid())
+    const http_text::TextReply reply = co_await http_text::getText(manager, request);
+    if (reply.status == 0)
         co_return fail(SearchFailure::Unreachable);
-    const int status = statusAttribute.toInt();
-    if (status == 401 || status == 403)
-        co_return fail(SearchFailure::CredentialsRefused, status);
-    if (status != 200)
-        co_return fail(SearchFailure::UnexpectedStatus, status);
-    if (reply->error() != QNetworkReply::NoError)
-        co_return fail(SearchFailure::Unreachable, status); // broken transfer
-
-    const QByteArray body = reply->readAll();
-    const std::optional<QString> text =
-        http_text::decodeBody(body, reply->rawHeader("Content-Type"));
+    if (reply.status == 401 || reply.status == 403)
+        co_return fail(SearchFailure::CredentialsRefused, reply.status);
+    if (reply.status != 200)
+        co_return fail(SearchFailure::UnexpectedStatus, reply.status);
+    if (!reply.complete)
+        co_return fail(SearchFailure::Unreachable, reply.status); // broken transfer
+    const std::optional<QString> &text = reply.text;
     if (!text)
-        co_return fail(SearchFailure::UnreadableAnswer, status);
+        co_return fail(SearchFailure::UnreadableAnswer, reply.status);
 
     try {
         const Json document = Json::parse(text->toStdString());
         if (!document.is_object())
-            co_return fail(SearchFailure::UnreadableAnswer, status);
+            co_return fail(SearchFailure::UnreadableAnswer, reply.status);
         std::optional<SolrApiResponse> answer = SolrApiResponse::fromJson(document);
         if (failure)
             *failure = {};
         co_return answer;
     } catch (const std::exception &) { // JSON syntax or model shape
-        co_return fail(SearchFailure::UnreadableAnswer, status);
+        co_return fail(SearchFailure::UnreadableAnswer, reply.status);
     }
 }
 
