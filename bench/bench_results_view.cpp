@@ -35,12 +35,10 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(OrvetPlugin)
@@ -59,9 +57,11 @@ QByteArray referential(const QString &root)
     Json doc = Json::object();
     const char *const colors[] = {"#1E88E5", "#43A047", "#00897B", "#FB8C00", "#E53935", "#8E24AA"};
     for (int i = 0; i < 6; ++i) {
-        doc[kGuides[i]] = {{"lib", i == 5 ? "ASS (acc&egrave;s accompagnement)" : "Guide n&deg; " + std::to_string(i)},
-                           {"logo", (root + QStringLiteral("/logos/%1.svg").arg(kGuides[i])).toStdString()},
-                           {"color", colors[i]}};
+        doc[kGuides[i]] = {
+            {"lib",
+             i == 5 ? "ASS (acc&egrave;s accompagnement)" : "Guide n&deg; " + std::to_string(i)},
+            {"logo", (root + QStringLiteral("/logos/%1.svg").arg(kGuides[i])).toStdString()},
+            {"color", colors[i]}};
     }
     return QByteArray::fromStdString(doc.dump());
 }
@@ -80,14 +80,17 @@ QByteArray answer(int count, int round)
         doc["obj_typ_short_s"] = "FICHE";
         doc["obj_id_i"] = 100 + i;
         doc["obj_parent_id_i"] = 1000 + i;
-        doc["obj_titr_t"] = "Cong&eacute;s pay&eacute;s et r&eacute;mun&eacute;ration : r&egrave;gles "
-                            "applicables au personnel, version " + std::to_string(round * 10000 + i);
+        doc["obj_titr_t"] =
+            "Cong&eacute;s pay&eacute;s et r&eacute;mun&eacute;ration : r&egrave;gles "
+            "applicables au personnel, version " +
+            std::to_string(round * 10000 + i);
         doc["dpub_dt"] = "2023-01-01T00:00:00Z";
         doc["rubrclas_t"] = "";
-        doc["obj_cont_t"] = "Les congés payés sont acquis à raison de deux jours et demi ouvrables "
-                            "par mois de travail effectif. L&rsquo;employeur fixe l&rsquo;ordre des "
-                            "départs après avis du comité social et économique ; la durée du congé "
-                            "principal ne peut excéder vingt-quatre jours ouvrables.";
+        doc["obj_cont_t"] =
+            "Les congés payés sont acquis à raison de deux jours et demi ouvrables "
+            "par mois de travail effectif. L&rsquo;employeur fixe l&rsquo;ordre des "
+            "départs après avis du comité social et économique ; la durée du congé "
+            "principal ne peut excéder vingt-quatre jours ouvrables.";
         doc["_version_"] = 1;
         docs.push_back(std::move(doc));
     }
@@ -120,7 +123,8 @@ int main(int argc, char **argv)
             return {LoopbackServer::response(200, referentialBytes)};
         if (request.target.startsWith("/logos/"))
             return {LoopbackServer::response(
-                200, R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50"><circle cx="25" cy="25" r="20" fill="#448AFF"/></svg>)",
+                200,
+                R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50"><circle cx="25" cy="25" r="20" fill="#448AFF"/></svg>)",
                 "image/svg+xml")};
         return {LoopbackServer::response(200, answer(count, round))};
     });
@@ -147,9 +151,10 @@ int main(int argc, char **argv)
     view.resize(1280, 640);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     QQmlComponent component(view.engine());
-    component.setData("import QtQuick\nimport Orvet\n"
-                      "Rectangle { color: Theme.frame; WidgetReponsesTrouves { anchors.fill: parent } }",
-                      QUrl(QStringLiteral("qrc:/bench/Root.qml")));
+    component.setData(
+        "import QtQuick\nimport Orvet\n"
+        "Rectangle { color: Theme.frame; WidgetReponsesTrouves { anchors.fill: parent } }",
+        QUrl(QStringLiteral("qrc:/bench/Root.qml")));
     auto *root = qobject_cast<QQuickItem *>(component.create());
     if (!root) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
@@ -198,8 +203,8 @@ int main(int argc, char **argv)
         Qt::DirectConnection);
 
     std::printf("platform %s, graphics %d, %d repetitions\n",
-                qPrintable(QGuiApplication::platformName()), int(view.rendererInterface()->graphicsApi()),
-                repetitions);
+                qPrintable(QGuiApplication::platformName()),
+                int(view.rendererInterface()->graphicsApi()), repetitions);
     std::printf("%6s %10s %10s %10s\n", "hits", "median ms", "p90 ms", "max ms");
     for (int hits : {20, 200, 1000}) {
         count = hits;
@@ -222,7 +227,8 @@ int main(int argc, char **argv)
                 loop.exec();
             }
             if (frameAt < 0) {
-                std::fprintf(stderr, "no frame after the change (%lld hits, changed %lld, failure '%s')\n",
+                std::fprintf(stderr,
+                             "no frame after the change (%lld hits, changed %lld, failure '%s')\n",
                              (long long)recherche->documents().size(), (long long)changedAt.load(),
                              qPrintable(recherche->failureText()));
                 return 1;
@@ -231,8 +237,8 @@ int main(int argc, char **argv)
                 times.push_back(double(frameAt - changedAt) / 1e6);
             spin(50);
         }
-        std::printf("%6d %10.2f %10.2f %10.2f\n", hits, percentile(times, 0.5), percentile(times, 0.9),
-                    *std::max_element(times.begin(), times.end()));
+        std::printf("%6d %10.2f %10.2f %10.2f\n", hits, percentile(times, 0.5),
+                    percentile(times, 0.9), *std::max_element(times.begin(), times.end()));
     }
     return 0;
 }

@@ -2,7 +2,6 @@
 #include "setup.h"
 
 #include <QtQml/qqmlextensionplugin.h>
-
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(OrvetPlugin)

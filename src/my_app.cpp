@@ -23,7 +23,8 @@ void installToolkitTranslations(const QLocale &locale)
     const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char *catalogue : {"qtbase", "qtdeclarative"}) {
         auto *translator = new QTranslator(QCoreApplication::instance());
-        if (translator->load(locale, QString::fromLatin1(catalogue), QStringLiteral("_"), directory))
+        if (translator->load(locale, QString::fromLatin1(catalogue), QStringLiteral("_"),
+                             directory))
             QCoreApplication::installTranslator(translator);
         else
             delete translator;

@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
-
 #include <cstdio>
 
 namespace orvet {
@@ -34,14 +33,14 @@ bool loadEnvironment()
         Environment::instance().load(*path);
         return true;
     } catch (const EnvFileError &error) {
-        const QString reason = error.kind() == EnvFileError::Kind::Empty
-                                   ? QStringLiteral("Le fichier de configuration %1 est vide.")
-                                         .arg(error.path())
-                                   : QStringLiteral("Fichier de configuration .env introuvable.");
+        const QString reason =
+            error.kind() == EnvFileError::Kind::Empty
+                ? QStringLiteral("Le fichier de configuration %1 est vide.").arg(error.path())
+                : QStringLiteral("Fichier de configuration .env introuvable.");
         const QString message =
-            reason + QStringLiteral("\nOrvet cherche ce fichier, dans cet ordre, ici :\n  ")
-            + paths.join(QStringLiteral("\n  "))
-            + QStringLiteral("\nIl doit contenir les lignes SOLR_USERNAME=… et SOLR_PASSWORD=….\n");
+            reason + QStringLiteral("\nOrvet cherche ce fichier, dans cet ordre, ici :\n  ") +
+            paths.join(QStringLiteral("\n  ")) +
+            QStringLiteral("\nIl doit contenir les lignes SOLR_USERNAME=… et SOLR_PASSWORD=….\n");
         std::fputs(message.toLocal8Bit().constData(), stderr);
         return false;
     }

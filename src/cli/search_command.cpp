@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
-
 #include <cstdio>
 
 namespace orvet {
@@ -35,8 +34,8 @@ int runSearchCommand(int &argc, char **argv)
             bool ok = false;
             const qint64 value = i + 1 < args.size() ? args[i + 1].toLongLong(&ok) : 0;
             if (!ok || value < 0) {
-                printError(QStringLiteral("--start attend un nombre entier positif.\n")
-                           + QString::fromUtf8(usage));
+                printError(QStringLiteral("--start attend un nombre entier positif.\n") +
+                           QString::fromUtf8(usage));
                 return usageError;
             }
             start = value;
@@ -62,9 +61,8 @@ int runSearchCommand(int &argc, char **argv)
     } catch (const EnvFileError &error) {
         printError((error.kind() == EnvFileError::Kind::Empty
                         ? QStringLiteral("Fichier de configuration vide : %1.").arg(error.path())
-                        : QStringLiteral("Fichier de configuration .env introuvable."))
-                   + QStringLiteral(" Emplacements examinés : ")
-                   + paths.join(QStringLiteral(", ")));
+                        : QStringLiteral("Fichier de configuration .env introuvable.")) +
+                   QStringLiteral(" Emplacements examinés : ") + paths.join(QStringLiteral(", ")));
         return 2;
     }
 

@@ -25,7 +25,8 @@ QString toString(RechercheState state)
 
 RechercheController::Addresses RechercheController::Addresses::fromBuild()
 {
-    return {QString::fromUtf8(build::portalBaseUrl), QString::fromUtf8(build::advancedSearchBaseUrl)};
+    return {QString::fromUtf8(build::portalBaseUrl),
+            QString::fromUtf8(build::advancedSearchBaseUrl)};
 }
 
 RechercheController::RechercheController(SolrApiClient *solrApiClient, Browser *browser,
@@ -79,9 +80,9 @@ QCoro::Task<> RechercheController::openLesSocles(QString socShortS, QString objT
                                                  qint64 objParentIdI)
 {
     // The values are inserted as the server sent them.
-    co_await _open(_addresses.portalBase + QStringLiteral("/soc_c_v2_6/?soc=") + socShortS
-                   + QStringLiteral("#!/document/") + objTypShortS + u'/'
-                   + QString::number(objParentIdI));
+    co_await _open(_addresses.portalBase + QStringLiteral("/soc_c_v2_6/?soc=") + socShortS +
+                   QStringLiteral("#!/document/") + objTypShortS + u'/' +
+                   QString::number(objParentIdI));
 }
 
 QCoro::Task<> RechercheController::openRechercheAvancee()

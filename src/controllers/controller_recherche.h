@@ -8,15 +8,19 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-#include <qqmlintegration.h>
-
 #include <optional>
+#include <qqmlintegration.h>
 
 namespace orvet {
 
 class Browser;
 
-enum class RechercheState { loading, success, error };
+enum class RechercheState
+{
+    loading,
+    success,
+    error
+};
 // "RechercheState." followed by the value's name.
 QString toString(RechercheState state);
 

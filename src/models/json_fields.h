@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "state/detached.h"
 
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QJSEngine>
+#include <QStyleHints>
 
 namespace orvet {
 

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <qqmlintegration.h>
-
 #include <functional>
+#include <qqmlintegration.h>
 
 class QQmlEngine;
 class QJSEngine;

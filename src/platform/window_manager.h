@@ -5,11 +5,9 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-#include <QSizeF>
-
-#include <functional>
-
 #include <QQuickView>
+#include <QSizeF>
+#include <functional>
 
 namespace orvet {
 

@@ -68,8 +68,8 @@ QHash<QString, QString> Environment::parse(const QByteArray &content)
             continue;
         const QString key = line.left(eq).trimmed().toString();
         QStringView value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-            && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+            value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         if (!key.isEmpty())
             values.insert(key, value.toString());

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <stdexcept>
 
@@ -13,7 +12,12 @@ namespace orvet {
 class EnvFileError : public std::runtime_error
 {
 public:
-    enum class Kind { NotFound, Empty, Unreadable };
+    enum class Kind
+    {
+        NotFound,
+        Empty,
+        Unreadable
+    };
     EnvFileError(Kind kind, const QString &path);
     [[nodiscard]] Kind kind() const { return _kind; }
     [[nodiscard]] const QString &path() const { return _path; }

@@ -7,7 +7,6 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QTimer>
-
 #include <memory>
 
 namespace orvet::http_text {
@@ -46,11 +45,11 @@ std::optional<QString> decodeBody(const QByteArray &body, const QByteArray &cont
 QCoro::Task<TextReply> getText(QNetworkAccessManager &manager, QNetworkRequest request,
                                std::chrono::milliseconds timeout)
 {
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        manager.get(request), [](QNetworkReply *r) {
-            r->disconnect();
-            r->deleteLater();
-        });
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(manager.get(request),
+                                                                          [](QNetworkReply *r) {
+                                                                              r->disconnect();
+                                                                              r->deleteLater();
+                                                                          });
 
     TextReply result;
     QTimer deadline;

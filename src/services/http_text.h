@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
-
 #include <chrono>
 #include <optional>
 
@@ -23,10 +22,10 @@ std::optional<QString> decodeBody(const QByteArray &body, const QByteArray &cont
 // What one GET gave, read as text.
 struct TextReply
 {
-    int status = 0;        // the HTTP status; 0 when no HTTP answer came
-    bool complete = false; // the whole body arrived
-    bool timedOut = false; // given up after the time-out
-    QString errorString;   // the network layer's description of a failure
+    int status = 0;              // the HTTP status; 0 when no HTTP answer came
+    bool complete = false;       // the whole body arrived
+    bool timedOut = false;       // given up after the time-out
+    QString errorString;         // the network layer's description of a failure
     std::optional<QString> text; // the body in its character set (see decodeBody)
 };
 

@@ -8,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
-
 namespace orvet {
 
 SolrApiClient *SolrApiClient::_instance = nullptr;

@@ -4,7 +4,6 @@
 
 #include <QCoroTask>
 #include <QUrl>
-
 #include <optional>
 
 class QNetworkAccessManager;
@@ -12,7 +11,8 @@ class QNetworkAccessManager;
 namespace orvet {
 
 // Why a search gave no usable answer, for the message the user reads.
-enum class SearchFailure {
+enum class SearchFailure
+{
     None,
     CredentialsRefused, // 401 or 403
     Unreachable,        // no connection, time-out or broken transfer

@@ -3,7 +3,6 @@
 #include "state/controller.h"
 
 #include <QJSEngine>
-
 #include <concepts>
 #include <map>
 #include <memory>
@@ -20,8 +19,7 @@ public:
     // Takes `controller` in unless one of its type is already registered, in
     // which case the new one is dropped and the first is returned. onInit()
     // runs only for a controller that is taken in.
-    template<std::derived_from<Controller> T>
-    T *put(std::unique_ptr<T> controller)
+    template<std::derived_from<Controller> T> T *put(std::unique_ptr<T> controller)
     {
         const std::type_index key(typeid(T));
         if (auto it = _controllers.find(key); it != _controllers.end())
@@ -33,8 +31,7 @@ public:
         return raw;
     }
 
-    template<std::derived_from<Controller> T>
-    [[nodiscard]] T *find() const
+    template<std::derived_from<Controller> T> [[nodiscard]] T *find() const
     {
         auto it = _controllers.find(std::type_index(typeid(T)));
         return it == _controllers.end() ? nullptr : static_cast<T *>(it->second.get());
@@ -42,8 +39,7 @@ public:
 
     // The registered instance, registering a default-constructed one first
     // when none is there yet. This is what QML singletons resolve to.
-    template<std::derived_from<Controller> T>
-    T *findOrPut()
+    template<std::derived_from<Controller> T> T *findOrPut()
     {
         if (T *existing = find<T>())
             return existing;

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QDebug>
-
 #include <exception>
 #include <utility>
 
@@ -11,8 +10,7 @@ namespace orvet {
 namespace detail {
 void reportUnhandled(std::exception_ptr error);
 
-template<typename T>
-QCoro::Task<> runDetached(QCoro::Task<T> task)
+template<typename T> QCoro::Task<> runDetached(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
@@ -24,8 +22,7 @@ QCoro::Task<> runDetached(QCoro::Task<T> task)
 
 // Starts `task` without waiting for it. An exception that escapes it is
 // logged as an unhandled error instead of vanishing silently.
-template<typename T>
-void startDetached(QCoro::Task<T> &&task)
+template<typename T> void startDetached(QCoro::Task<T> &&task)
 {
     detail::runDetached(std::move(task));
 }

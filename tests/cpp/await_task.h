@@ -3,15 +3,13 @@
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <exception>
 #include <optional>
 
 // Runs the event loop until `task` completes and gives its result, or
 // rethrows what it threw. (QCoro::waitFor does not return for a task that has
 // already failed when it is handed over.)
-template<typename T>
-T awaitTask(QCoro::Task<T> task)
+template<typename T> T awaitTask(QCoro::Task<T> task)
 {
     std::exception_ptr error;
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;

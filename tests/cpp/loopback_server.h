@@ -7,7 +7,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
 #include <functional>
 
 // A real HTTP/1.1 server on 127.0.0.1 and an ephemeral port, answering each
@@ -20,16 +19,16 @@ class LoopbackServer : public QObject
 public:
     struct Request
     {
-        QByteArray raw;         // request line and headers, as received
+        QByteArray raw; // request line and headers, as received
         QByteArray method;
-        QByteArray target;      // path and query, still percent-encoded
-        QList<QByteArray> headerNames; // lower case, in order
+        QByteArray target;                    // path and query, still percent-encoded
+        QList<QByteArray> headerNames;        // lower case, in order
         QMap<QByteArray, QByteArray> headers; // lower-case name -> value
     };
     struct Reply
     {
-        QByteArray bytes;   // the whole response: status line, headers, body
-        int delayMs = 0;    // answer after this long
+        QByteArray bytes; // the whole response: status line, headers, body
+        int delayMs = 0;  // answer after this long
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -64,14 +63,22 @@ private:
     static QByteArray reason(int status)
     {
         switch (status) {
-        case 200: return "OK";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
         }
     }
 

@@ -1,5 +1,5 @@
-#include "controllers/controller_recherche.h"
 #include "await_task.h"
+#include "controllers/controller_recherche.h"
 #include "loopback_server.h"
 #include "platform/browser.h"
 #include "services/env_file.h"
@@ -20,7 +20,8 @@ namespace {
 // A search server with a fixed number of hits per query, paged like Solr.
 LoopbackServer::Reply answer(const LoopbackServer::Request &request)
 {
-    const QUrlQuery params(QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
+    const QUrlQuery params(
+        QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
     const QString q = params.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
     const int start = params.queryItemValue(QStringLiteral("start")).toInt();
     if (q == QLatin1String("panne"))
@@ -33,13 +34,15 @@ LoopbackServer::Reply answer(const LoopbackServer::Request &request)
     for (int i = start; i < std::min(total, start + 20); ++i) {
         if (!docs.isEmpty())
             docs += ',';
-        docs += R"({"id":")" + q.toUtf8() + '-' + QByteArray::number(i)
-                + R"(","soc_s":"Paie","soc_short_s":"PAIE","ong_i":1,"obj_typ_s":"Fiche",)"
-                  R"("obj_typ_short_s":"FICHE","obj_id_i":1,"obj_parent_id_i":2,"obj_titr_t":"t",)"
-                  R"("dpub_dt":"2023-01-01T00:00:00Z","rubrclas_t":"","obj_cont_t":"","_version_":1})";
+        docs +=
+            R"({"id":")" + q.toUtf8() + '-' + QByteArray::number(i) +
+            R"(","soc_s":"Paie","soc_short_s":"PAIE","ong_i":1,"obj_typ_s":"Fiche",)"
+            R"("obj_typ_short_s":"FICHE","obj_id_i":1,"obj_parent_id_i":2,"obj_titr_t":"t",)"
+            R"("dpub_dt":"2023-01-01T00:00:00Z","rubrclas_t":"","obj_cont_t":"","_version_":1})";
     }
-    const QByteArray body = R"({"responseHeader":{},"response":{"numFound":)" + QByteArray::number(total)
-                            + R"(,"start":)" + QByteArray::number(start) + R"(,"docs":[)" + docs + "]}}";
+    const QByteArray body = R"({"responseHeader":{},"response":{"numFound":)" +
+                            QByteArray::number(total) + R"(,"start":)" + QByteArray::number(start) +
+                            R"(,"docs":[)" + docs + "]}}";
     return {LoopbackServer::response(200, body), q == QLatin1String("lent-1") ? 300 : 0};
 }
 
@@ -82,8 +85,9 @@ class TestControllerRecherche : public QObject
 private Q_SLOTS:
     void init()
     {
-        Environment::instance().setValues({{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
-                                           {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
+        Environment::instance().setValues(
+            {{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
+             {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
         _client = std::make_unique<SolrApiClient>(QUrl(_server.root()));
         _browser = FakeBrowser();
         _controller = std::make_unique<RechercheController>(
@@ -214,7 +218,8 @@ private Q_SLOTS:
         QCOMPARE(_browser.opened.size(), 2);
         QCOMPARE(_browser.opened[0].toString(),
                  QStringLiteral("http://portail.test/soc_c_v2_6/?soc=AB#!/document/FICHE/1234"));
-        QCOMPARE(_browser.opened[1].toString(), QStringLiteral("http://avancee.test/les_socles2022/"));
+        QCOMPARE(_browser.opened[1].toString(),
+                 QStringLiteral("http://avancee.test/les_socles2022/"));
     }
 
     void aRefusedLaunchIsAnError()

@@ -4,7 +4,6 @@
 #include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <stdexcept>
 
 using orvet::Controller;

@@ -21,26 +21,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected"); // "<absent>" when no entry
 
-        QTest::newRow("plain") << QByteArray("SOLR_USERNAME=agent\n") << "SOLR_USERNAME" << "agent";
-        QTest::newRow("spaces trimmed") << QByteArray("  SOLR_USERNAME  =  agent  \n")
-                                        << "SOLR_USERNAME" << "agent";
+        QTest::newRow("plain") << QByteArray("SOLR_USERNAME=agent\n") << "SOLR_USERNAME"
+                               << "agent";
+        QTest::newRow("spaces trimmed")
+            << QByteArray("  SOLR_USERNAME  =  agent  \n") << "SOLR_USERNAME"
+            << "agent";
         QTest::newRow("double quotes") << QByteArray("SOLR_PASSWORD=\"a b#c\"\n") << "SOLR_PASSWORD"
                                        << "a b#c";
         QTest::newRow("single quotes") << QByteArray("SOLR_PASSWORD='x=y'\n") << "SOLR_PASSWORD"
                                        << "x=y";
-        QTest::newRow("unmatched quote kept") << QByteArray("SOLR_PASSWORD=\"abc\n")
-                                              << "SOLR_PASSWORD" << "\"abc";
+        QTest::newRow("unmatched quote kept")
+            << QByteArray("SOLR_PASSWORD=\"abc\n") << "SOLR_PASSWORD"
+            << "\"abc";
         QTest::newRow("equals in value") << QByteArray("SOLR_PASSWORD=a=b==\n") << "SOLR_PASSWORD"
                                          << "a=b==";
-        QTest::newRow("comment ignored") << QByteArray("# SOLR_USERNAME=old\nSOLR_USERNAME=new\n")
-                                         << "SOLR_USERNAME" << "new";
-        QTest::newRow("CRLF and blank lines") << QByteArray("\r\n\r\nSOLR_USERNAME=agent\r\n")
-                                              << "SOLR_USERNAME" << "agent";
+        QTest::newRow("comment ignored")
+            << QByteArray("# SOLR_USERNAME=old\nSOLR_USERNAME=new\n") << "SOLR_USERNAME"
+            << "new";
+        QTest::newRow("CRLF and blank lines")
+            << QByteArray("\r\n\r\nSOLR_USERNAME=agent\r\n") << "SOLR_USERNAME"
+            << "agent";
         QTest::newRow("line without equals") << QByteArray("SOLR_USERNAME\n") << "SOLR_USERNAME"
                                              << "<absent>";
-        QTest::newRow("UTF-8 value") << QByteArray("SOLR_PASSWORD=été\n") << "SOLR_PASSWORD"
-                                     << QStringLiteral("été");
-        QTest::newRow("empty value") << QByteArray("SOLR_PASSWORD=\n") << "SOLR_PASSWORD" << "";
+        QTest::newRow("UTF-8 value")
+            << QByteArray("SOLR_PASSWORD=été\n") << "SOLR_PASSWORD" << QStringLiteral("été");
+        QTest::newRow("empty value") << QByteArray("SOLR_PASSWORD=\n") << "SOLR_PASSWORD"
+                                     << "";
     }
 
     void parsesLines()
@@ -62,8 +68,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::newRow("missing") << false << QByteArray() << int(EnvFileError::Kind::NotFound);
         QTest::newRow("empty") << true << QByteArray() << int(EnvFileError::Kind::Empty);
-        QTest::newRow("white space only") << true << QByteArray(" \n\n\t\n")
-                                          << int(EnvFileError::Kind::Empty);
+        QTest::newRow("white space only")
+            << true << QByteArray(" \n\n\t\n") << int(EnvFileError::Kind::Empty);
     }
 
     void loadFailures()
@@ -100,7 +106,8 @@ private Q_SLOTS:
         file.write("SOLR_USERNAME=agent\n");
         file.close();
         Environment::instance().load(file.fileName());
-        QCOMPARE(Environment::instance().value(QStringLiteral("SOLR_USERNAME")), QStringLiteral("agent"));
+        QCOMPARE(Environment::instance().value(QStringLiteral("SOLR_USERNAME")),
+                 QStringLiteral("agent"));
         QCOMPARE(Environment::instance().value(QStringLiteral("SOLR_PASSWORD")), std::nullopt);
     }
 
@@ -109,8 +116,10 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         const QStringList paths = Environment::searchPaths();
         QCOMPARE(paths.size(), 2);
-        QVERIFY(paths[0].startsWith(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
-        QCOMPARE(paths[1], QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(".env")));
+        QVERIFY(paths[0].startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+        QCOMPARE(paths[1],
+                 QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(".env")));
     }
 };
 

@@ -19,15 +19,15 @@ QByteArray hitJson(const QByteArray &title)
 {
     return R"({"id":"d1","soc_s":"Ressources humaines","soc_short_s":"RH","ong_i":1,)"
            R"("obj_typ_s":"Fiche","obj_typ_short_s":"FICHE","obj_id_i":10,"obj_parent_id_i":11,)"
-           R"("obj_titr_t":")"
-           + title
-           + R"(","dpub_dt":"2023-01-01T00:00:00Z","rubrclas_t":"","obj_cont_t":"","_version_":1})";
+           R"("obj_titr_t":")" +
+           title +
+           R"(","dpub_dt":"2023-01-01T00:00:00Z","rubrclas_t":"","obj_cont_t":"","_version_":1})";
 }
 
 QByteArray pageJson(const QByteArray &title = "Cong\xc3\xa9s")
 {
-    return R"({"responseHeader":{"status":0},"response":{"numFound":1,"start":0,"docs":[)"
-           + hitJson(title) + "]}}";
+    return R"({"responseHeader":{"status":0},"response":{"numFound":1,"start":0,"docs":[)" +
+           hitJson(title) + "]}}";
 }
 
 std::optional<SolrApiResponse> fetch(const SolrApiClient &client, const QString &query,
@@ -46,14 +46,17 @@ class TestSolrApiClient : public QObject
 private Q_SLOTS:
     void init()
     {
-        Environment::instance().setValues({{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
-                                           {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
+        Environment::instance().setValues(
+            {{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
+             {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
     }
     void cleanup() { Environment::instance().unload(); }
 
     void sendsTheExactRequest()
     {
-        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        LoopbackServer server([](const auto &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
+        });
         SolrApiClient client(QUrl(server.root()));
         QVERIFY(fetch(client, QStringLiteral("congés")).has_value());
 
@@ -65,10 +68,12 @@ private Q_SLOTS:
                             "&hl.simple.post=%3C%2Fb%3E&hl.simple.pre=%3Cb%3E&hl=true&q.op=AND"
                             "&q=cong%C3%A9s&rows=20&start=0"
                             "&sort=ordre_i%20asc%2Cscore%20desc%2Cdpub_dt%20desc&wt=json"));
-        QCOMPARE(request.headers.value("authorization"), "Basic " + QByteArray("agent:s3cret").toBase64());
+        QCOMPARE(request.headers.value("authorization"),
+                 "Basic " + QByteArray("agent:s3cret").toBase64());
         // Nothing of ours but the credentials: the rest is what Qt always sends.
-        const QList<QByteArray> qtOwn = {"host", "connection", "accept-encoding", "accept-language",
-                                         "user-agent", "authorization"};
+        const QList<QByteArray> qtOwn = {
+            "host",       "connection",   "accept-encoding", "accept-language",
+            "user-agent", "authorization"};
         for (const QByteArray &name : request.headerNames)
             QVERIFY2(qtOwn.contains(name), name.constData());
     }
@@ -79,20 +84,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("encoded");
         QTest::newRow("plus signs") << "C++" << QByteArray("C%2B%2B");
         QTest::newRow("percent") << "100%" << QByteArray("100%25");
-        QTest::newRow("parameter smuggling") << "a&rows=1000#b" << QByteArray("a%26rows%3D1000%23b");
+        QTest::newRow("parameter smuggling")
+            << "a&rows=1000#b" << QByteArray("a%26rows%3D1000%23b");
         QTest::newRow("accents") << QStringLiteral("congé maternité")
                                  << QByteArray("cong%C3%A9%20maternit%C3%A9");
         QTest::newRow("spaces only") << "   " << QByteArray("%20%20%20");
         QTest::newRow("unreserved marks") << "a-b.c_d~e" << QByteArray("a-b.c_d~e");
-        QTest::newRow("typographic apostrophe") << QStringLiteral("l’arrêt")
-                                                << QByteArray("l%E2%80%99arr%C3%AAt");
+        QTest::newRow("typographic apostrophe")
+            << QStringLiteral("l’arrêt") << QByteArray("l%E2%80%99arr%C3%AAt");
     }
 
     void queryTextReachesTheServerWhole()
     {
         QFETCH(QString, query);
         QFETCH(QByteArray, encoded);
-        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        LoopbackServer server([](const auto &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
+        });
         SolrApiClient client(QUrl(server.root()));
         QVERIFY(fetch(client, query).has_value());
 
@@ -123,7 +131,9 @@ private Q_SLOTS:
     {
         QFETCH(qint64, start);
         QFETCH(QByteArray, expected);
-        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        LoopbackServer server([](const auto &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
+        });
         SolrApiClient client(QUrl(server.root()));
         fetch(client, QStringLiteral("x"), start < 0 ? std::nullopt : std::optional<qint64>(start));
         QVERIFY(server.requests().first().target.contains(expected));
@@ -132,11 +142,14 @@ private Q_SLOTS:
 
     void credentialsAreReadAtEachCall()
     {
-        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        LoopbackServer server([](const auto &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
+        });
         SolrApiClient client(QUrl(server.root()));
         fetch(client, QStringLiteral("x"));
-        Environment::instance().setValues({{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
-                                           {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("pa:ss é")}});
+        Environment::instance().setValues(
+            {{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
+             {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("pa:ss é")}});
         fetch(client, QStringLiteral("x"));
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(server.requests()[1].headers.value("authorization"),
@@ -146,7 +159,8 @@ private Q_SLOTS:
     void noCredentialsInTheFileSendsNone()
     {
         Environment::instance().setValues({});
-        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(401, "")}; });
+        LoopbackServer server(
+            [](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(401, "")}; });
         SolrApiClient client(QUrl(server.root()));
         SearchFailureInfo failure;
         QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &failure));
@@ -166,36 +180,39 @@ private Q_SLOTS:
         const int unreadable = int(SearchFailure::UnreadableAnswer);
         QTest::newRow("200 UTF-8") << 200 << QByteArray("application/json; charset=utf-8")
                                    << pageJson() << none << QStringLiteral("Congés");
-        QTest::newRow("charset quoted, upper case") << 200 << QByteArray("application/json;Charset=\"UTF-8\"")
-                                                    << pageJson() << none << QStringLiteral("Congés");
+        QTest::newRow("charset quoted, upper case")
+            << 200 << QByteArray("application/json;Charset=\"UTF-8\"") << pageJson() << none
+            << QStringLiteral("Congés");
         QTest::newRow("UTF-8 bytes without charset read as Latin-1")
             << 200 << QByteArray("application/json") << pageJson() << none
             << QStringLiteral("CongÃ©s");
-        QTest::newRow("Latin-1 bytes declared") << 200 << QByteArray("application/json; charset=ISO-8859-1")
-                                                << pageJson("Cong\xe9s") << none << QStringLiteral("Congés");
-        QTest::newRow("Latin-1 bytes, no content type") << 200 << QByteArray() << pageJson("Cong\xe9s")
-                                                        << none << QStringLiteral("Congés");
-        QTest::newRow("unknown charset read as Latin-1")
-            << 200 << QByteArray("application/json; charset=x-no-such-charset") << pageJson("Cong\xe9s")
+        QTest::newRow("Latin-1 bytes declared")
+            << 200 << QByteArray("application/json; charset=ISO-8859-1") << pageJson("Cong\xe9s")
             << none << QStringLiteral("Congés");
+        QTest::newRow("Latin-1 bytes, no content type")
+            << 200 << QByteArray() << pageJson("Cong\xe9s") << none << QStringLiteral("Congés");
+        QTest::newRow("unknown charset read as Latin-1")
+            << 200 << QByteArray("application/json; charset=x-no-such-charset")
+            << pageJson("Cong\xe9s") << none << QStringLiteral("Congés");
         QTest::newRow("malformed UTF-8") << 200 << QByteArray("application/json; charset=utf-8")
                                          << pageJson("Cong\xe9s") << unreadable << QString();
-        QTest::newRow("401 with a JSON body") << 401 << QByteArray("application/json") << pageJson()
-                                              << int(SearchFailure::CredentialsRefused) << QString();
+        QTest::newRow("401 with a JSON body")
+            << 401 << QByteArray("application/json") << pageJson()
+            << int(SearchFailure::CredentialsRefused) << QString();
         QTest::newRow("403") << 403 << QByteArray("text/html") << QByteArray("<h1>non</h1>")
                              << int(SearchFailure::CredentialsRefused) << QString();
         QTest::newRow("500") << 500 << QByteArray("application/json") << pageJson()
                              << int(SearchFailure::UnexpectedStatus) << QString();
         QTest::newRow("404") << 404 << QByteArray("text/plain") << QByteArray("absent")
                              << int(SearchFailure::UnexpectedStatus) << QString();
-        QTest::newRow("empty object") << 200 << QByteArray("application/json") << QByteArray("{}")
-                                      << unreadable << QString();
+        QTest::newRow("empty object")
+            << 200 << QByteArray("application/json") << QByteArray("{}") << unreadable << QString();
         QTest::newRow("broken JSON") << 200 << QByteArray("application/json")
                                      << pageJson().chopped(3) << unreadable << QString();
-        QTest::newRow("top level array") << 200 << QByteArray("application/json") << QByteArray("[]")
-                                         << unreadable << QString();
-        QTest::newRow("empty body") << 200 << QByteArray("application/json") << QByteArray()
-                                    << unreadable << QString();
+        QTest::newRow("top level array")
+            << 200 << QByteArray("application/json") << QByteArray("[]") << unreadable << QString();
+        QTest::newRow("empty body")
+            << 200 << QByteArray("application/json") << QByteArray() << unreadable << QString();
     }
 
     void outcomes()
@@ -211,7 +228,8 @@ private Q_SLOTS:
         });
         SolrApiClient client(QUrl(server.root()));
         SearchFailureInfo why{SearchFailure::Unreachable, 0};
-        const std::optional<SolrApiResponse> answer = fetch(client, QStringLiteral("x"), std::nullopt, &why);
+        const std::optional<SolrApiResponse> answer =
+            fetch(client, QStringLiteral("x"), std::nullopt, &why);
         QCOMPARE(int(why.kind), failure);
         QCOMPARE(answer.has_value(), failure == int(SearchFailure::None));
         if (answer)
@@ -244,15 +262,19 @@ private Q_SLOTS:
         SolrApiClient client(QUrl(server.root()));
         SearchFailureInfo why;
         QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &why));
-        QVERIFY(why.kind == SearchFailure::Unreachable || why.kind == SearchFailure::UnreadableAnswer);
+        QVERIFY(why.kind == SearchFailure::Unreachable ||
+                why.kind == SearchFailure::UnreadableAnswer);
     }
 
     void aRedirectToAnotherOriginGetsNoCredentials()
     {
-        LoopbackServer elsewhere([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        LoopbackServer elsewhere([](const auto &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
+        });
         LoopbackServer server([&](const auto &request) {
             return LoopbackServer::Reply{LoopbackServer::response(
-                302, "", "text/plain", {"Location: " + elsewhere.root().toLatin1() + request.target})};
+                302, "", "text/plain",
+                {"Location: " + elsewhere.root().toLatin1() + request.target})};
         });
         SolrApiClient client(QUrl(server.root()));
         QVERIFY(!fetch(client, QStringLiteral("x")).has_value());
@@ -265,7 +287,8 @@ private Q_SLOTS:
     {
         LoopbackServer server([&](const auto &request) {
             if (request.target.startsWith("/solr/"))
-                return LoopbackServer::Reply{LoopbackServer::response(301, "", "text/plain", {"Location: /moved"})};
+                return LoopbackServer::Reply{
+                    LoopbackServer::response(301, "", "text/plain", {"Location: /moved"})};
             return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
         });
         SolrApiClient client(QUrl(server.root()));
@@ -276,7 +299,9 @@ private Q_SLOTS:
     void withoutALoadedEnvironmentNothingIsSent()
     {
         Environment::instance().unload();
-        LoopbackServer server([](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())}; });
+        LoopbackServer server([](const auto &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
+        });
         SolrApiClient client(QUrl(server.root()));
         QVERIFY_THROWS_EXCEPTION(orvet::EnvNotLoadedError, fetch(client, QStringLiteral("x")));
         QTest::qWait(20);

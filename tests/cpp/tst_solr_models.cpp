@@ -11,7 +11,8 @@ namespace {
 Json hit(int n)
 {
     return Json::parse(R"({
-        "id": "doc-)" + std::to_string(n) + R"(",
+        "id": "doc-)" + std::to_string(n) +
+                       R"(",
         "soc_s": "Ressources humaines",
         "soc_short_s": "RH",
         "ong_i": 3,
@@ -58,7 +59,8 @@ private Q_SLOTS:
         QCOMPARE(first.objContT(), QStringLiteral("Texte\tavec une tabulation."));
         // Above 2^53: every digit kept.
         QCOMPARE(first.version(), Q_INT64_C(1700000000000000001));
-        QCOMPARE(answer.responseHeader().dump(), std::string(R"({"zkConnected":true,"status":0,"QTime":3})"));
+        QCOMPARE(answer.responseHeader().dump(),
+                 std::string(R"({"zkConnected":true,"status":0,"QTime":3})"));
     }
 
     void malformedAnswersAreRefusedWhole_data()
@@ -69,32 +71,72 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("replacement");
 
-        for (const char *key : {"id", "soc_s", "soc_short_s", "ong_i", "obj_typ_s", "obj_typ_short_s",
-                                "obj_id_i", "obj_parent_id_i", "obj_titr_t", "dpub_dt", "rubrclas_t",
-                                "obj_cont_t", "_version_"}) {
+        for (const char *key : {"id", "soc_s", "soc_short_s", "ong_i", "obj_typ_s",
+                                "obj_typ_short_s", "obj_id_i", "obj_parent_id_i", "obj_titr_t",
+                                "dpub_dt", "rubrclas_t", "obj_cont_t", "_version_"}) {
             QTest::addRow("third hit lacks %s", key) << "hit" << key << "";
             QTest::addRow("third hit has %s null", key) << "hit" << key << "null";
         }
-        QTest::newRow("integer as text") << "hit" << "obj_id_i" << "\"12\"";
-        QTest::newRow("text as integer") << "hit" << "id" << "12";
-        QTest::newRow("integer with fraction") << "hit" << "ong_i" << "1.5";
-        QTest::newRow("integer written 12.0") << "hit" << "obj_parent_id_i" << "12.0";
-        QTest::newRow("integer with exponent") << "hit" << "ong_i" << "1e3";
-        QTest::newRow("integer beyond 64 bits") << "hit" << "_version_" << "18446744073709551615";
-        QTest::newRow("text as array") << "hit" << "obj_titr_t" << "[\"titre\"]";
-        QTest::newRow("numFound 12.0") << "response" << "numFound" << "12.0";
-        QTest::newRow("numFound absent") << "response" << "numFound" << "";
-        QTest::newRow("numFound as text") << "response" << "numFound" << "\"3\"";
-        QTest::newRow("start null") << "response" << "start" << "null";
-        QTest::newRow("docs absent") << "response" << "docs" << "";
-        QTest::newRow("docs null") << "response" << "docs" << "null";
-        QTest::newRow("docs an object") << "response" << "docs" << "{}";
-        QTest::newRow("a docs element not an object") << "docs" << "" << "\"doc-4\"";
-        QTest::newRow("response absent") << "top" << "response" << "";
-        QTest::newRow("response an array") << "top" << "response" << "[]";
-        QTest::newRow("responseHeader absent") << "top" << "responseHeader" << "";
-        QTest::newRow("responseHeader null") << "top" << "responseHeader" << "null";
-        QTest::newRow("responseHeader a text") << "top" << "responseHeader" << "\"ok\"";
+        QTest::newRow("integer as text") << "hit"
+                                         << "obj_id_i"
+                                         << "\"12\"";
+        QTest::newRow("text as integer") << "hit"
+                                         << "id"
+                                         << "12";
+        QTest::newRow("integer with fraction") << "hit"
+                                               << "ong_i"
+                                               << "1.5";
+        QTest::newRow("integer written 12.0") << "hit"
+                                              << "obj_parent_id_i"
+                                              << "12.0";
+        QTest::newRow("integer with exponent") << "hit"
+                                               << "ong_i"
+                                               << "1e3";
+        QTest::newRow("integer beyond 64 bits") << "hit"
+                                                << "_version_"
+                                                << "18446744073709551615";
+        QTest::newRow("text as array") << "hit"
+                                       << "obj_titr_t"
+                                       << "[\"titre\"]";
+        QTest::newRow("numFound 12.0") << "response"
+                                       << "numFound"
+                                       << "12.0";
+        QTest::newRow("numFound absent") << "response"
+                                         << "numFound"
+                                         << "";
+        QTest::newRow("numFound as text") << "response"
+                                          << "numFound"
+                                          << "\"3\"";
+        QTest::newRow("start null") << "response"
+                                    << "start"
+                                    << "null";
+        QTest::newRow("docs absent") << "response"
+                                     << "docs"
+                                     << "";
+        QTest::newRow("docs null") << "response"
+                                   << "docs"
+                                   << "null";
+        QTest::newRow("docs an object") << "response"
+                                        << "docs"
+                                        << "{}";
+        QTest::newRow("a docs element not an object") << "docs"
+                                                      << ""
+                                                      << "\"doc-4\"";
+        QTest::newRow("response absent") << "top"
+                                         << "response"
+                                         << "";
+        QTest::newRow("response an array") << "top"
+                                           << "response"
+                                           << "[]";
+        QTest::newRow("responseHeader absent") << "top"
+                                               << "responseHeader"
+                                               << "";
+        QTest::newRow("responseHeader null") << "top"
+                                             << "responseHeader"
+                                             << "null";
+        QTest::newRow("responseHeader a text") << "top"
+                                               << "responseHeader"
+                                               << "\"ok\"";
     }
 
     void malformedAnswersAreRefusedWhole()
@@ -147,13 +189,14 @@ private Q_SLOTS:
 
         QCOMPARE(topKeys, (std::vector<std::string>{"responseHeader", "response"}));
         QCOMPARE(responseKeys, (std::vector<std::string>{"numFound", "start", "docs"}));
-        QCOMPARE(hitKeys, (std::vector<std::string>{
-                              "id", "soc_s", "soc_short_s", "ong_i", "obj_typ_s", "obj_typ_short_s",
-                              "obj_id_i", "obj_parent_id_i", "obj_titr_t", "dpub_dt", "rubrclas_t",
-                              "obj_cont_t", "_version_"}));
+        QCOMPARE(hitKeys, (std::vector<std::string>{"id", "soc_s", "soc_short_s", "ong_i",
+                                                    "obj_typ_s", "obj_typ_short_s", "obj_id_i",
+                                                    "obj_parent_id_i", "obj_titr_t", "dpub_dt",
+                                                    "rubrclas_t", "obj_cont_t", "_version_"}));
         // Exact digits on the way out too, and the header as it came.
         QVERIFY(written.dump().find("\"_version_\":1700000000000000001") != std::string::npos);
-        QCOMPARE(written["responseHeader"].dump(), std::string(R"({"zkConnected":true,"status":0,"QTime":3})"));
+        QCOMPARE(written["responseHeader"].dump(),
+                 std::string(R"({"zkConnected":true,"status":0,"QTime":3})"));
     }
 
     void roundTrips()

@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
@@ -43,7 +42,8 @@ public:
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), _home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           _home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("HOME"), _home.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
@@ -87,7 +87,8 @@ private Q_SLOTS:
     {
         const SearchCommand command(sampleEnv());
         const Run first = command.run({QStringLiteral("agent")});
-        const Run second = command.run({QStringLiteral("agent"), QStringLiteral("--start"), QStringLiteral("20")});
+        const Run second =
+            command.run({QStringLiteral("agent"), QStringLiteral("--start"), QStringLiteral("20")});
         QCOMPARE(first.exitCode, 0);
         QCOMPARE(second.exitCode, 0);
         const Json a = Json::parse(first.out.toStdString())["response"];
@@ -101,7 +102,8 @@ private Q_SLOTS:
     void awkwardQueriesReachSolrWhole_data()
     {
         QTest::addColumn<QString>("query");
-        QTest::newRow("plus, ampersand, number sign, accents") << QStringLiteral("congés + RTT & #2 été");
+        QTest::newRow("plus, ampersand, number sign, accents")
+            << QStringLiteral("congés + RTT & #2 été");
         QTest::newRow("parameter smuggling") << QStringLiteral("agent&rows=1000#x");
         QTest::newRow("spaces only") << QStringLiteral("   ");
     }
@@ -120,8 +122,8 @@ private Q_SLOTS:
 
     void refusedCredentialsAreNamed()
     {
-        const Run result =
-            SearchCommand(QByteArray("SOLR_USERNAME=orvet\nSOLR_PASSWORD=mauvais\n")).run({QStringLiteral("congés")});
+        const Run result = SearchCommand(QByteArray("SOLR_USERNAME=orvet\nSOLR_PASSWORD=mauvais\n"))
+                               .run({QStringLiteral("congés")});
         QCOMPARE(result.exitCode, 3);
         QVERIFY(result.out.isEmpty());
         QVERIFY2(result.err.contains(QStringLiteral("refusé")), qPrintable(result.err));
@@ -143,7 +145,8 @@ private Q_SLOTS:
         const Run result = app.start({});
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(QStringLiteral("config/orvet/.env")), qPrintable(result.err));
-        QVERIFY2(result.err.contains(createEmptyFile ? QStringLiteral("vide") : QStringLiteral("introuvable")),
+        QVERIFY2(result.err.contains(createEmptyFile ? QStringLiteral("vide")
+                                                     : QStringLiteral("introuvable")),
                  qPrintable(result.err));
     }
 

@@ -11,7 +11,6 @@
 #include "state/controller_registry.h"
 
 #include <QUrlQuery>
-
 #include <nlohmann/json.hpp>
 
 using namespace orvet;
@@ -19,8 +18,9 @@ using namespace orvet;
 TestSupport::TestSupport(QObject *parent)
     : QObject(parent), _server([this](const LoopbackServer::Request &r) { return _answer(r); })
 {
-    Environment::instance().setValues({{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
-                                       {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
+    Environment::instance().setValues(
+        {{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
+         {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
     _solr = std::make_unique<SolrApiClient>(QUrl(_server.root()));
     _socInfoApi = std::make_unique<SocInfoApi>(QUrl(_server.root()));
 }
@@ -62,11 +62,12 @@ QVariantList TestSupport::makeHits(int count, const QString &socShortS, const QS
 {
     QVariantList hits;
     for (int i = 0; i < count; ++i) {
-        hits << QVariantMap{{QStringLiteral("id"), QStringLiteral("%1-%2").arg(prefix).arg(i)},
-                            {QStringLiteral("soc_short_s"), socShortS},
-                            {QStringLiteral("obj_typ_s"), objTypS},
-                            {QStringLiteral("obj_titr_t"), QStringLiteral("Titre %1 %2").arg(prefix).arg(i)},
-                            {QStringLiteral("obj_cont_t"), QStringLiteral("Texte %1 %2").arg(prefix).arg(i)}};
+        hits << QVariantMap{
+            {QStringLiteral("id"), QStringLiteral("%1-%2").arg(prefix).arg(i)},
+            {QStringLiteral("soc_short_s"), socShortS},
+            {QStringLiteral("obj_typ_s"), objTypS},
+            {QStringLiteral("obj_titr_t"), QStringLiteral("Titre %1 %2").arg(prefix).arg(i)},
+            {QStringLiteral("obj_cont_t"), QStringLiteral("Texte %1 %2").arg(prefix).arg(i)}};
     }
     return hits;
 }
@@ -129,7 +130,8 @@ LoopbackServer::Reply TestSupport::_answer(const LoopbackServer::Request &reques
     }
     if (path.startsWith("/logos/")) {
         return {LoopbackServer::response(
-            200, R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50"><circle cx="25" cy="25" r="20" fill="#448AFF"/></svg>)",
+            200,
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50"><circle cx="25" cy="25" r="20" fill="#448AFF"/></svg>)",
             "image/svg+xml")};
     }
     if (path == "/latest.json")
@@ -144,7 +146,8 @@ LoopbackServer::Reply TestSupport::_answer(const LoopbackServer::Request &reques
     if (_searchStatus != 200)
         return {LoopbackServer::response(_searchStatus, "{}"), _searchDelay};
 
-    const QUrlQuery params(QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
+    const QUrlQuery params(
+        QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
     const int start = params.queryItemValue(QStringLiteral("start")).toInt();
     Json docs = Json::array();
     for (qsizetype i = start; i < std::min<qsizetype>(_hits.size(), start + 20); ++i) {

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
-
 #include <memory>
 
 namespace orvet {

@@ -1,9 +1,8 @@
 // One Qt Quick Test runner for every QML test file: the application's QML
 // module, its controllers registered over the test's loopback servers and
 // platform fakes, French locale and the Material style as in the app.
-#include "test_support.h"
-
 #include "platform/cached_network.h"
+#include "test_support.h"
 
 #include <QCoroQml>
 #include <QLocale>

@@ -14,11 +14,9 @@
 #include <QSet>
 #include <QTest>
 #include <QUrl>
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,13 +29,15 @@ constexpr auto kSolrRoot = "http://127.0.0.1:8983";
 constexpr auto kPortalRoot = "http://127.0.0.1:8984";
 constexpr std::int64_t kTwoPow53 = std::int64_t{1} << 53;
 
-struct Reply {
+struct Reply
+{
     int status = 0;
     QByteArray contentType;
     QByteArray body;
 };
 
-struct Credentials {
+struct Credentials
+{
     QString user;
     QString password;
 };
@@ -60,7 +60,8 @@ Credentials readEnvFile(const QString &path)
             continue;
         const QString key = line.left(eq).trimmed();
         QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+            value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         if (key == QLatin1String("SOLR_USERNAME"))
             credentials.user = value;
@@ -77,8 +78,8 @@ QByteArray encodeValue(const QString &text)
     QByteArray out;
     for (const char c : text.toUtf8()) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.'
-            || b == '_' || b == '~') {
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+            b == '-' || b == '.' || b == '_' || b == '~') {
             out += static_cast<char>(b);
         } else {
             out += '%';
@@ -135,7 +136,8 @@ private:
     Reply get(const QUrl &url, const std::optional<QByteArray> &authorization = std::nullopt)
     {
         QNetworkRequest request(url);
-        request.setTransferTimeout(120000); // a safety net against a hung server, not a timing check
+        request.setTransferTimeout(
+            120000); // a safety net against a hung server, not a timing check
         if (authorization)
             request.setRawHeader("Authorization", *authorization);
         QNetworkReply *reply = _nam.get(request);
@@ -156,7 +158,8 @@ private:
 
     Reply search(const QString &query, int start = 0, int rows = 20)
     {
-        return get(selectUrl(query, start, rows), basicAuth(_credentials.user, _credentials.password));
+        return get(selectUrl(query, start, rows),
+                   basicAuth(_credentials.user, _credentials.password));
     }
 
     // A search that must succeed; returns its decoded answer.
@@ -193,7 +196,8 @@ private slots:
         QTest::addColumn<int>("status");
         const Credentials c = readEnvFile(QStringLiteral(ORVET_SAMPLE_ENV));
         QTest::newRow("no credentials") << QByteArray() << 401;
-        QTest::newRow("wrong password") << basicAuth(c.user, c.password + QLatin1String("x")) << 401;
+        QTest::newRow("wrong password")
+            << basicAuth(c.user, c.password + QLatin1String("x")) << 401;
         QTest::newRow("unknown user") << basicAuth(QStringLiteral("inconnu"), c.password) << 401;
         QTest::newRow("empty password") << basicAuth(c.user, QString()) << 401;
         QTest::newRow("user name case") << basicAuth(c.user.toUpper(), c.password) << 401;
@@ -212,8 +216,8 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("integer");
-        for (const char *name : {"id", "soc_s", "soc_short_s", "obj_typ_s", "obj_typ_short_s", "obj_titr_t", "dpub_dt",
-                                 "rubrclas_t", "obj_cont_t"})
+        for (const char *name : {"id", "soc_s", "soc_short_s", "obj_typ_s", "obj_typ_short_s",
+                                 "obj_titr_t", "dpub_dt", "rubrclas_t", "obj_cont_t"})
             QTest::newRow(name) << QString::fromLatin1(name) << false;
         for (const char *name : {"ong_i", "obj_id_i", "obj_parent_id_i", "_version_"})
             QTest::newRow(name) << QString::fromLatin1(name) << true;
@@ -239,14 +243,16 @@ private slots:
             if (integer)
                 QVERIFY2(doc[key].is_number_integer(), doc[key].dump().c_str());
             else
-                QVERIFY2(doc[key].is_string() && !doc[key].get<std::string>().empty(), doc[key].dump().c_str());
+                QVERIFY2(doc[key].is_string() && !doc[key].get<std::string>().empty(),
+                         doc[key].dump().c_str());
         }
     }
 
     // _version_ is above 2^53 and nlohmann keeps every digit of the text the server sent.
     void versionKeptExactly()
     {
-        static const QRegularExpression versionText(QStringLiteral(R"re("_version_"\s*:\s*(-?\d+))re"));
+        static const QRegularExpression versionText(
+            QStringLiteral(R"re("_version_"\s*:\s*(-?\d+))re"));
         int checked = 0;
         for (int start : {0, 20, 40}) {
             const Reply reply = search(QStringLiteral("agent"), start);
@@ -284,7 +290,8 @@ private slots:
                 numFound = response["numFound"].get<std::int64_t>();
             QCOMPARE(response["numFound"].get<std::int64_t>(), numFound);
             QCOMPARE(response["start"].get<int>(), start);
-            QCOMPARE(response["docs"].size(), std::size_t(std::min<std::int64_t>(20, numFound - start)));
+            QCOMPARE(response["docs"].size(),
+                     std::size_t(std::min<std::int64_t>(20, numFound - start)));
             for (const json &doc : response["docs"]) {
                 paged << QString::fromStdString(doc["id"].get<std::string>());
                 const int order = doc["ordre_i"].get<int>();
@@ -302,9 +309,11 @@ private slots:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("agent télétravail") << QStringLiteral("agent") << QStringLiteral("télétravail");
+        QTest::newRow("agent télétravail")
+            << QStringLiteral("agent") << QStringLiteral("télétravail");
         QTest::newRow("congé formation") << QStringLiteral("congé") << QStringLiteral("formation");
-        QTest::newRow("demande formation") << QStringLiteral("demande") << QStringLiteral("formation");
+        QTest::newRow("demande formation")
+            << QStringLiteral("demande") << QStringLiteral("formation");
     }
 
     // q.op=AND: two words find the hits that hold both, fewer than each word alone.
@@ -317,7 +326,8 @@ private slots:
         const QStringList both = allIds(first + QLatin1Char(' ') + second);
         QVERIFY(!both.isEmpty());
         QVERIFY2(both.size() < a.size() && both.size() < b.size(),
-                 qPrintable(QStringLiteral("%1 / %2 / %3").arg(a.size()).arg(b.size()).arg(both.size())));
+                 qPrintable(
+                     QStringLiteral("%1 / %2 / %3").arg(a.size()).arg(b.size()).arg(both.size())));
         const QSet<QString> setA(a.begin(), a.end());
         const QSet<QString> setB(b.begin(), b.end());
         for (const QString &id : both)
@@ -332,7 +342,8 @@ private slots:
         QTest::newRow("conges") << QStringLiteral("congé") << QStringLiteral("conges");
         QTest::newRow("CONGES") << QStringLiteral("congé") << QStringLiteral("CONGES");
         QTest::newRow("CONGÉ") << QStringLiteral("congé") << QStringLiteral("CONGÉ");
-        QTest::newRow("teletravail") << QStringLiteral("télétravail") << QStringLiteral("TELETRAVAIL");
+        QTest::newRow("teletravail")
+            << QStringLiteral("télétravail") << QStringLiteral("TELETRAVAIL");
         QTest::newRow("l'agent") << QStringLiteral("agent") << QStringLiteral("l’agent");
         QTest::newRow("agents") << QStringLiteral("agent") << QStringLiteral("Agents");
     }
@@ -373,7 +384,8 @@ private slots:
         QCOMPARE(params["rows"].get<std::string>(), std::string("20"));
         QCOMPARE(params["start"].get<std::string>(), std::string("0"));
         QCOMPARE(params["q.op"].get<std::string>(), std::string("AND"));
-        QCOMPARE(params["sort"].get<std::string>(), std::string("ordre_i asc,score desc,dpub_dt desc"));
+        QCOMPARE(params["sort"].get<std::string>(),
+                 std::string("ordre_i asc,score desc,dpub_dt desc"));
         QCOMPARE(params.size(), std::size_t{10});
         QVERIFY(answer["response"]["numFound"].is_number_integer());
     }
@@ -385,7 +397,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const json data = json::parse(file.readAll().toStdString());
 
-        const Reply reply = get(QUrl(QString::fromLatin1(kPortalRoot) + "/passeuragents/referentiel_socles.php"));
+        const Reply reply =
+            get(QUrl(QString::fromLatin1(kPortalRoot) + "/passeuragents/referentiel_socles.php"));
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.contentType, QByteArray("application/json; charset=utf-8"));
         const json served = json::parse(reply.body.toStdString());
@@ -401,9 +414,11 @@ private slots:
         bool accessLabel = false;
         static const QRegularExpression colour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
         for (const auto &[key, guide] : served.items()) {
-            QVERIFY(guide["lib"].is_string() && guide["logo"].is_string() && guide["color"].is_string());
+            QVERIFY(guide["lib"].is_string() && guide["logo"].is_string() &&
+                    guide["color"].is_string());
             accessLabel |= guide["lib"] == "ASS (acc&egrave;s accompagnement)";
-            QVERIFY(colour.match(QString::fromStdString(guide["color"].get<std::string>())).hasMatch());
+            QVERIFY(
+                colour.match(QString::fromStdString(guide["color"].get<std::string>())).hasMatch());
             const Reply logo = get(QUrl(QString::fromStdString(guide["logo"].get<std::string>())));
             QCOMPARE(logo.status, 200);
             QCOMPARE(logo.contentType, QByteArray("image/svg+xml"));
@@ -418,18 +433,20 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("contains");
-        QTest::newRow("manifest") << QStringLiteral("/latest.json") << 200 << QByteArray("application/json")
+        QTest::newRow("manifest") << QStringLiteral("/latest.json") << 200
+                                  << QByteArray("application/json")
                                   << QByteArray("/downloads/update_installer.exe");
-        QTest::newRow("document page") << QStringLiteral("/soc_c_v2_6/?soc=PAIE") << 200 << QByteArray("text/html")
-                                       << QByteArray("location.hash");
-        QTest::newRow("advanced search") << QStringLiteral("/les_socles2022/") << 200 << QByteArray("text/html")
-                                         << QByteArray("Recherche avanc");
-        QTest::newRow("no installer given") << QStringLiteral("/downloads/update_installer.exe") << 404
-                                            << QByteArray() << QByteArray();
-        QTest::newRow("unknown guide logo") << QStringLiteral("/logos/DEPL.svg") << 404 << QByteArray()
-                                            << QByteArray();
-        QTest::newRow("anything else") << QStringLiteral("/solr/orv2023/select") << 404 << QByteArray()
-                                       << QByteArray();
+        QTest::newRow("document page") << QStringLiteral("/soc_c_v2_6/?soc=PAIE") << 200
+                                       << QByteArray("text/html") << QByteArray("location.hash");
+        QTest::newRow("advanced search")
+            << QStringLiteral("/les_socles2022/") << 200 << QByteArray("text/html")
+            << QByteArray("Recherche avanc");
+        QTest::newRow("no installer given") << QStringLiteral("/downloads/update_installer.exe")
+                                            << 404 << QByteArray() << QByteArray();
+        QTest::newRow("unknown guide logo")
+            << QStringLiteral("/logos/DEPL.svg") << 404 << QByteArray() << QByteArray();
+        QTest::newRow("anything else")
+            << QStringLiteral("/solr/orv2023/select") << 404 << QByteArray() << QByteArray();
     }
 
     void portal()
