@@ -10,42 +10,38 @@
 
 namespace orvet {
 
-QCoro::Task<> initWindowsManager(WindowManager &windowManager)
-{
-    co_await windowManager.ensureInitialized();
-    windowManager.waitUntilReadyToShow(WindowOptions{}, [&windowManager]() -> QCoro::Task<> {
-        co_await windowManager.setHasShadow(true);
-        co_await windowManager.show();
-        co_await windowManager.focus();
-    });
-}
-
 namespace {
 // The environment file is required: without it nothing is built and the
 // user is told where it was looked for.
 bool loadEnvironment()
 {
-    const QStringList paths = Environment::searchPaths();
-    try {
-        const std::optional<QString> path = Environment::locate();
-        if (!path)
-            throw EnvFileError(EnvFileError::Kind::NotFound, paths.join(QStringLiteral(", ")));
-        Environment::instance().load(*path);
+    const std::optional<QString> failure = Environment::instance().loadInstalled();
+    if (!failure)
         return true;
-    } catch (const EnvFileError &error) {
-        const QString reason =
-            error.kind() == EnvFileError::Kind::Empty
-                ? QStringLiteral("Le fichier de configuration %1 est vide.").arg(error.path())
-                : QStringLiteral("Fichier de configuration .env introuvable.");
-        const QString message =
-            reason + QStringLiteral("\nOrvet cherche ce fichier, dans cet ordre, ici :\n  ") +
-            paths.join(QStringLiteral("\n  ")) +
-            QStringLiteral("\nIl doit contenir les lignes SOLR_USERNAME=… et SOLR_PASSWORD=….\n");
-        std::fputs(message.toLocal8Bit().constData(), stderr);
-        return false;
-    }
+    const QString message =
+        *failure +
+        QStringLiteral("\nIl doit contenir les lignes SOLR_USERNAME=… et SOLR_PASSWORD=….\n");
+    std::fputs(message.toLocal8Bit().constData(), stderr);
+    return false;
+}
+
+// The ready callback: its own coroutine, so that the window manager it uses
+// lives in the coroutine's frame and not in a lambda that is gone by the
+// time a wait resumes.
+QCoro::Task<> showWhenReady(WindowManager &windowManager)
+{
+    co_await windowManager.setHasShadow(true);
+    co_await windowManager.show();
+    co_await windowManager.focus();
 }
 } // namespace
+
+QCoro::Task<> initWindowsManager(WindowManager &windowManager)
+{
+    co_await windowManager.ensureInitialized();
+    windowManager.waitUntilReadyToShow(WindowOptions{},
+                                       [&windowManager] { return showWhenReady(windowManager); });
+}
 
 int runApplication(int &argc, char **argv)
 {

@@ -52,17 +52,8 @@ int runSearchCommand(int &argc, char **argv)
         return usageError;
     }
 
-    const QStringList paths = Environment::searchPaths();
-    const std::optional<QString> path = Environment::locate();
-    try {
-        if (!path)
-            throw EnvFileError(EnvFileError::Kind::NotFound, QString());
-        Environment::instance().load(*path);
-    } catch (const EnvFileError &error) {
-        printError((error.kind() == EnvFileError::Kind::Empty
-                        ? QStringLiteral("Fichier de configuration vide : %1.").arg(error.path())
-                        : QStringLiteral("Fichier de configuration .env introuvable.")) +
-                   QStringLiteral(" Emplacements examinés : ") + paths.join(QStringLiteral(", ")));
+    if (const std::optional<QString> failure = Environment::instance().loadInstalled()) {
+        printError(*failure);
         return 2;
     }
 

@@ -91,6 +91,35 @@ void Environment::load(const QString &path)
     _loaded = true;
 }
 
+std::optional<QString> Environment::loadInstalled()
+{
+    const QStringList paths = searchPaths();
+    try {
+        const std::optional<QString> path = locate();
+        if (!path)
+            throw EnvFileError(EnvFileError::Kind::NotFound, QString());
+        load(*path);
+        return std::nullopt;
+    } catch (const EnvFileError &error) {
+        QString reason;
+        switch (error.kind()) {
+        case EnvFileError::Kind::NotFound:
+            reason = QStringLiteral("Fichier de configuration .env introuvable.");
+            break;
+        case EnvFileError::Kind::Empty:
+            reason = QStringLiteral("Le fichier de configuration %1 est vide.").arg(error.path());
+            break;
+        case EnvFileError::Kind::Unreadable:
+            reason = QStringLiteral("Le fichier de configuration %1 est illisible "
+                                    "(vérifiez ses droits d’accès).")
+                         .arg(error.path());
+            break;
+        }
+        return reason + QStringLiteral(" Emplacements examinés, dans cet ordre : ") +
+               paths.join(QStringLiteral(", ")) + u'.';
+    }
+}
+
 std::optional<QString> Environment::value(const QString &key) const
 {
     if (!_loaded)

@@ -60,6 +60,10 @@ public:
     // Throws EnvNotLoadedError before load(); nothing for an absent key.
     [[nodiscard]] std::optional<QString> value(const QString &key) const;
 
+    // Finds and loads the installation's file. On failure, returns the French
+    // sentence for the user: what is wrong and every place looked at.
+    std::optional<QString> loadInstalled();
+
     // Tests only: fill the table directly, or forget it.
     void setValues(QHash<QString, QString> values);
     void unload();

@@ -47,7 +47,12 @@ TestCase {
         const root = createTemporaryObject(rootComponent, testCase)
         const gate = findChild(root, "gate")
         compare(gate.item.objectName, "waitingScreen")
+        // A check that fails (a manifest that is not JSON) leads to the
+        // search screen, as when no other version is published.
+        TestSupport.setManifest(200, "pas du JSON")
         UpdateController.startCheckForUpdate()
+        tryCompare(UpdateController, "isChecking", false)
+        verify(!UpdateController.updateAvailable)
         tryVerify(() => findChild(root, "searchField") !== null)
         verify(findChild(root, "bannerRegion") !== null)
     }
@@ -92,6 +97,15 @@ TestCase {
         mouseDoubleClickSequence(view)
         wait(AppShell.doubleClickInterval + 100)
         compare(toggleSpy.count, 1)
+
+        // Dragging the mascot moves the window and switches nothing.
+        toggleSpy.clear()
+        const far = AppShell.startDragDistance * 3
+        mousePress(view, 10, 10)
+        mouseMove(view, 10 + far, 10 + far)
+        mouseRelease(view, 10 + far, 10 + far)
+        wait(AppShell.doubleClickInterval + 100)
+        compare(toggleSpy.count, 0)
     }
 
     Component {

@@ -25,11 +25,16 @@ Rectangle {
     }
 
     WindowDragArea {
+        id: dragArea
+        objectName: "mascotArea"
         anchors.fill: parent
         maximizeOnDoubleClick: false
         // A single click waits for the double-click interval, so that a
-        // double click switches once and not twice.
-        onClicked: singleClick.restart()
+        // double click switches once and not twice. A drag is no click.
+        onClicked: {
+            if (!dragArea.moved)
+                singleClick.restart()
+        }
         onDoubleClicked: {
             singleClick.stop()
             view.toggle()

@@ -7,17 +7,26 @@ MouseArea {
     id: area
 
     property bool maximizeOnDoubleClick: true
+    // The current press became a window move: its release is no click.
+    readonly property alias moved: area._moved
+
+    property bool _moved: false
     property point _pressPoint
 
     acceptedButtons: Qt.LeftButton
 
-    onPressed: mouse => _pressPoint = Qt.point(mouse.x, mouse.y)
+    onPressed: mouse => {
+        _moved = false
+        _pressPoint = Qt.point(mouse.x, mouse.y)
+    }
     onPositionChanged: mouse => {
-        if (!pressed || !Window.window)
+        if (!pressed || _moved || !Window.window)
             return
         const threshold = AppShell.startDragDistance
-        if (Math.abs(mouse.x - _pressPoint.x) > threshold || Math.abs(mouse.y - _pressPoint.y) > threshold)
+        if (Math.abs(mouse.x - _pressPoint.x) > threshold || Math.abs(mouse.y - _pressPoint.y) > threshold) {
+            _moved = true
             Window.window.startSystemMove()
+        }
     }
     onDoubleClicked: {
         if (!maximizeOnDoubleClick || !Window.window)
