@@ -10,6 +10,7 @@ The output is deterministic (fixed seed); run it again after editing the pools:
     python3 sample-stack/data/generate.py
 """
 
+import html
 import json
 import random
 import re
@@ -320,6 +321,9 @@ def build_text(rng, key, typ, long_page, with_agent):
     return "\n\n".join(parts)
 
 
+ACCENTED_LETTER = re.compile(r"&[A-Za-z](?:acute|grave|circ|uml|cedil|tilde|ring|lig);")
+
+
 def main():
     rng = random.Random(2023)
     labels = dict((k, lib) for k, lib, _ in GUIDES)
@@ -340,6 +344,10 @@ def main():
             parent = obj_id if typ != "FAQ" else 40000 + 17 * (n - i)
             with_agent = n % 3 != 0
             text = build_text(rng, key, typ, i in LONG.get(key, ()), with_agent)
+            if n % 4 != 0:
+                # Most pages store their accented letters as such; a quarter
+                # keep the portal's old habit of character references.
+                text = ACCENTED_LETTER.sub(lambda m: html.unescape(m.group(0)), text)
             day += timedelta(days=rng.randint(9, 31))
             docs.append({
                 "id": f"orv-{obj_id}",

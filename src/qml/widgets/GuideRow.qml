@@ -79,6 +79,9 @@ AbstractButton {
             color: row.guideColor
             font.pixelSize: 24
             font.weight: Font.DemiBold
+            // A longer key is drawn a little smaller before it is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 16
             elide: Text.ElideRight
         }
 

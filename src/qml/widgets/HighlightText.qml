@@ -104,7 +104,8 @@ Item {
             id: badge
             objectName: "badge"
             Layout.alignment: Qt.AlignVCenter
-            implicitWidth: Math.max(56, badgeLabel.implicitWidth + 12)
+            // One width for the usual keys, so that the titles line up.
+            implicitWidth: Math.max(64, badgeLabel.implicitWidth + 12)
             implicitHeight: 24
             radius: 4
             color: entry._guideColor
