@@ -4,8 +4,8 @@
 #include "controllers/expansion_controller.h"
 #include "controllers/parametres_controller.h"
 #include "controllers/soc_info_controller.h"
-#include "controllers/update_controller.h"
 #include "state/controller_registry.h"
+#include "update/update_controller.h"
 
 #include <QtQml/qqml.h>
 

@@ -18,7 +18,7 @@ QString recordedVersion()
     const std::optional<std::wstring> version = windows::executableProductVersion();
     if (!version || version->empty())
         throw std::runtime_error(
-            "la version du programme est absente de la ressource de version de l'exécutable");
+            "la version du programme est absente de la ressource de version de l’exécutable");
     return QString::fromStdWString(*version);
 #else
     const QString version = QCoreApplication::applicationVersion();

@@ -53,8 +53,8 @@ bool sameSubject(std::vector<NameAttribute> expected, std::vector<NameAttribute>
 
 // The texts of the refusals shared by both platforms.
 namespace reason {
-inline constexpr const char *unsigned_ = "le fichier n'est pas signé";
-inline constexpr const char *notPe = "le fichier n'est pas un programme Windows";
+inline constexpr const char *unsigned_ = "le fichier n’est pas signé";
+inline constexpr const char *notPe = "le fichier n’est pas un programme Windows";
 inline constexpr const char *truncated = "le fichier est tronqué";
 inline constexpr const char *appended = "des données suivent la signature du fichier";
 inline constexpr const char *badTable = "la table des signatures du fichier est invalide";
@@ -62,10 +62,10 @@ inline constexpr const char *tampered = "le fichier a été modifié après sa s
 inline constexpr const char *badSignature = "la signature du fichier est invalide";
 inline constexpr const char *expired = "le certificat de signature a expiré";
 inline constexpr const char *untrusted =
-    "le certificat de signature n'est pas délivré par une autorité de confiance";
-inline constexpr const char *otherPublisher = "le fichier n'est pas signé par l'éditeur attendu";
+    "le certificat de signature n’est pas délivré par une autorité de confiance";
+inline constexpr const char *otherPublisher = "le fichier n’est pas signé par l’éditeur attendu";
 inline constexpr const char *badIdentity =
-    "l'identité de l'éditeur attendu, fixée à la construction du programme, est illisible";
+    "l’identité de l’éditeur attendu, fixée à la construction du programme, est illisible";
 inline constexpr const char *unreadable = "le fichier est illisible";
 } // namespace reason
 

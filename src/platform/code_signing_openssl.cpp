@@ -286,7 +286,7 @@ std::optional<std::string> verifyWithOpenSsl(const std::string &path,
     }
     if (!(X509_get_extension_flags(signer) & EXFLAG_XKUSAGE) ||
         !(X509_get_extended_key_usage(signer) & XKU_CODE_SIGN))
-        return "le certificat de signature n'est pas destiné à la signature de programmes";
+        return "le certificat de signature n’est pas destiné à la signature de programmes";
 
     if (!sameSubject(*expected, subjectOf(signer)))
         return reason::otherPublisher;

@@ -16,7 +16,7 @@ InstallerRunner::~InstallerRunner() = default;
 
 namespace {
 const char *const notWindows =
-    "le programme d'installation est un programme Windows, il ne peut pas être lancé sur ce "
+    "le programme d’installation est un programme Windows, il ne peut pas être lancé sur ce "
     "système";
 }
 
@@ -35,7 +35,7 @@ QCoro::Task<> PlatformInstallerRunner::run(QString path)
     const windows::StartedProgram started =
         windows::startProgram(QDir::toNativeSeparators(path).toStdWString());
     if (!started.process)
-        throw std::runtime_error("le programme d'installation n'a pas pu être lancé (" +
+        throw std::runtime_error("le programme d’installation n’a pas pu être lancé (" +
                                  windows::systemErrorText(started.error) + ")");
     // A process handle is signalled when the process ends.
     QWinEventNotifier ended(started.process);

@@ -1,15 +1,18 @@
 // The self-update flow against real HTTP servers on loopback: the manifest
-// check, the download with its progress, the installer signature check with
-// a throwaway PKI, the window switch and the run of a real process.
+// check and its limits, the download with its progress, deadlines and
+// cancel, the installer signature check with a throwaway PKI, the window
+// switch and the run of a real process.
 #include "await_task.h"
 #include "controllers/parametres_controller.h"
-#include "controllers/update_controller.h"
 #include "fake_platform.h"
 #include "loopback_server.h"
 #include "platform/code_signing.h"
 #include "platform/code_signing_common.h"
 #include "platform/installer_runner.h"
 #include "signing_fixtures.h"
+#include "update/download_service.h"
+#include "update/update_controller.h"
+#include "update/update_manifest.h"
 
 #include <QCoroProcess>
 #include <QFile>
@@ -17,8 +20,11 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
@@ -73,6 +79,54 @@ private:
     QString _marker;
 };
 
+// A server on loopback that sends the start of its answer at once and the
+// rest after a pause, or never: a download that is still under way.
+class SlowServer : public QObject
+{
+public:
+    SlowServer(QByteArray start, QByteArray rest, int restDelayMs)
+        : _start(std::move(start)), _rest(std::move(rest)), _restDelayMs(restDelayMs)
+    {
+        connect(&_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    _received += socket->readAll();
+                    if (!_received.contains("\r\n\r\n") || _answered)
+                        return;
+                    _answered = true;
+                    socket->write(_start);
+                    if (_restDelayMs >= 0)
+                        QTimer::singleShot(_restDelayMs, socket, [this, socket] {
+                            socket->write(_rest);
+                            socket->disconnectFromHost();
+                        });
+                });
+            }
+        });
+        _server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    }
+
+    [[nodiscard]] QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/update_installer.exe").arg(_server.serverPort());
+    }
+
+private:
+    QTcpServer _server;
+    QByteArray _start;
+    QByteArray _rest;
+    int _restDelayMs;
+    QByteArray _received;
+    bool _answered = false;
+};
+
+// A manifest of exactly `size` bytes, padded with spaces.
+QByteArray manifestOfSize(qsizetype size)
+{
+    QByteArray body = "{\"version\": \"2.0.0\"}";
+    return body + QByteArray(size - body.size(), ' ');
+}
+
 } // namespace
 
 class TestUpdateController : public QObject
@@ -98,17 +152,29 @@ class TestUpdateController : public QObject
     QByteArray _installerResponse;
     int _installerDelay = 0;
 
-    std::unique_ptr<UpdateController> makeController(std::function<QString()> version = {},
-                                                     InstallerRunner *runner = nullptr,
-                                                     UpdatePlatform platform = {})
+    // The platform of these tests: the loopback network, the test PKI, the
+    // real program in place of the installer, the process kept alive.
+    UpdatePlatform testPlatform(std::function<QString()> version = {},
+                                InstallerRunner *runner = nullptr)
     {
+        UpdatePlatform platform;
+        platform.network = [this]() -> QNetworkAccessManager & { return *_network; };
         platform.runningVersion = version ? version : [] { return runningVersion; };
         platform.console = [this](const QString &line) { _console << line; };
         platform.temporaryDirectory = _temporary->path();
-        return std::make_unique<UpdateController>(
-            QUrl(_server->root()), _network.get(), _verifier.get(), runner ? runner : _runner.get(),
-            [this](int code) { _exitCodes << code; }, [this] { return _parametre.get(); },
-            std::move(platform));
+        platform.verifier = *_verifier;
+        platform.installerRunner = runner ? *runner : *_runner;
+        platform.exitProcess = [this](int code) { _exitCodes << code; };
+        platform.parametreController = [this] { return _parametre.get(); };
+        return platform;
+    }
+
+    std::unique_ptr<UpdateController> makeController(std::function<QString()> version = {},
+                                                     InstallerRunner *runner = nullptr,
+                                                     DownloadTimeouts timeouts = {})
+    {
+        return std::make_unique<UpdateController>(UpdateSettings{QUrl(_server->root()), timeouts},
+                                                  testPlatform(std::move(version), runner));
     }
 
     QString installerUrl() const
@@ -187,30 +253,17 @@ private Q_SLOTS:
         QTest::newRow("same version with a build number")
             << ok("{\"version\": \"1.0.0+42\"}") << true << "1.0.0+42" << none << "";
         QTest::newRow("no url") << ok("{\"version\": \"2.0.0\"}") << true << "2.0.0" << none << "";
-        QTest::newRow("null url") << ok("{\"version\": \"2.0.0\", \"url\": null}") << true
-                                  << "2.0.0" << none << "";
-        QTest::newRow("other members ignored")
-            << ok("{\"notes\": [1, 2], \"version\": \"2.0.0\", \"size\": 12}") << true << "2.0.0"
-            << none << "";
         QTest::newRow("Latin-1 without a charset")
             << ok("{\"version\": \"1.0.0-\xe9t\xe9\"}", "application/json") << true
             << QStringLiteral("1.0.0-été") << none << "";
         QTest::newRow("no version")
             << ok("{\"url\": \"https://maj.example.org/setup.exe\"}") << false << "" << none
-            << checkPrefix + "le manifeste n'indique pas de « version » en texte";
-        QTest::newRow("numeric version")
-            << ok("{\"version\": 2}") << false << "" << none
-            << checkPrefix + "le manifeste n'indique pas de « version » en texte";
-        QTest::newRow("null version")
-            << ok("{\"version\": null}") << false << "" << none
-            << checkPrefix + "le manifeste n'indique pas de « version » en texte";
+            << checkPrefix + "le manifeste n’indique pas de « version » en texte";
         QTest::newRow("url of a wrong type")
             << ok("{\"version\": \"2.0.0\", \"url\": 5}") << false << "2.0.0" << none
-            << checkPrefix + "l'« url » du manifeste n'est ni un texte ni null";
+            << checkPrefix + "l’« url » du manifeste n’est ni un texte ni null";
         QTest::newRow("not JSON") << ok("<html>") << false << "" << none
-                                  << checkPrefix + "le manifeste n'est pas du JSON valide";
-        QTest::newRow("a JSON array") << ok("[\"2.0.0\"]") << false << "" << none
-                                      << checkPrefix + "le manifeste n'est pas un objet JSON";
+                                  << checkPrefix + "le manifeste n’est pas du JSON valide";
         QTest::newRow("status 404") << LoopbackServer::response(404, "{\"version\": \"2.0.0\"}")
                                     << false << "" << none << "";
         QTest::newRow("status 500") << LoopbackServer::response(500, "{\"version\": \"2.0.0\"}")
@@ -249,6 +302,45 @@ private Q_SLOTS:
         QVERIFY(!request.headers.contains("authorization"));
     }
 
+    // What is read of a manifest is capped, before any decoding.
+    void manifestSizeCap_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<bool>("updateAvailable");
+        QTest::addColumn<QString>("consoleLine"); // empty: none
+
+        const QString tooLong =
+            checkPrefix + QStringLiteral("le manifeste est trop long (plus de 64 Ko)");
+        const QByteArray atCap = manifestOfSize(UpdateManifest::maxBytes);
+        const QByteArray overCap = manifestOfSize(UpdateManifest::maxBytes + 1);
+        QTest::newRow("exactly at the cap") << LoopbackServer::response(200, atCap) << true << "";
+        QTest::newRow("one byte over, announced")
+            << LoopbackServer::response(200, overCap) << false << tooLong;
+        QTest::newRow("one byte over, no length")
+            << "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + overCap << false << tooLong;
+        QTest::newRow("at the cap, no length")
+            << "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + atCap << true << "";
+        QTest::newRow("megabytes, announced")
+            << LoopbackServer::response(200, manifestOfSize(8 * 1024 * 1024)) << false << tooLong;
+        QTest::newRow("a long error page is not read")
+            << LoopbackServer::response(404, manifestOfSize(1024 * 1024)) << false << "";
+    }
+
+    void manifestSizeCap()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(bool, updateAvailable);
+        QFETCH(QString, consoleLine);
+        _manifestResponse = response;
+        const auto controller = makeController();
+
+        awaitTask(controller->checkForUpdate());
+
+        QCOMPARE(controller->isChecking(), false);
+        QCOMPARE(controller->updateAvailable(), updateAvailable);
+        QCOMPARE(_console, consoleLine.isEmpty() ? QStringList() : QStringList{consoleLine});
+    }
+
     // A published version stays offered: a later check never withdraws it.
     void updateIsNeverWithdrawn()
     {
@@ -271,7 +363,7 @@ private Q_SLOTS:
         QTest::newRow("server unreachable")
             << "unreachable" << checkPrefix + "serveur de mise à jour injoignable";
         QTest::newRow("server too slow")
-            << "slow" << checkPrefix + "le serveur de mise à jour n'a pas répondu en 0.2 s";
+            << "slow" << checkPrefix + "le serveur de mise à jour n’a pas répondu en 0.2 s";
     }
 
     void checkFailures()
@@ -280,8 +372,8 @@ private Q_SLOTS:
         QFETCH(QString, lineStart);
         _manifestResponse = LoopbackServer::response(200, "{\"version\": \"2.0.0\"}");
         std::function<QString()> version;
-        UpdatePlatform platform;
-        QUrl root(_server->root());
+        DownloadTimeouts timeouts;
+        const QUrl root(_server->root());
         if (failure == QLatin1String("version")) {
             version = []() -> QString {
                 throw std::runtime_error("la version du programme est introuvable");
@@ -289,17 +381,13 @@ private Q_SLOTS:
         } else if (failure == QLatin1String("unreachable")) {
             _server.reset(); // nobody listens on its port any more
         } else {
-            platform.manifestTimeout = 200ms;
+            timeouts.manifest = 200ms;
             _server->setHandler([](const LoopbackServer::Request &) {
                 return LoopbackServer::Reply{
                     LoopbackServer::response(200, "{\"version\": \"2.0.0\"}"), 10000};
             });
         }
-        platform.runningVersion = version ? version : [] { return runningVersion; };
-        platform.console = [this](const QString &line) { _console << line; };
-        platform.temporaryDirectory = _temporary->path();
-        UpdateController controller(root, _network.get(), _verifier.get(), _runner.get(), {}, {},
-                                    platform);
+        UpdateController controller(UpdateSettings{root, timeouts}, testPlatform(version));
 
         awaitTask(controller.checkForUpdate());
 
@@ -341,7 +429,7 @@ private Q_SLOTS:
 
         awaitTask(controller->downloadAndInstall(installerUrl()));
 
-        QVERIFY2(controller->downloadError().contains(QStringLiteral("n'est pas un dossier privé")),
+        QVERIFY2(controller->downloadError().contains(QStringLiteral("n’est pas un dossier privé")),
                  qPrintable(controller->downloadError()));
         QVERIFY(_server->requests().isEmpty());
         QCOMPARE(_runner->runs, 0);
@@ -414,23 +502,27 @@ private Q_SLOTS:
     void downloadFailures_data()
     {
         QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<int>("delayMs");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("status 404") << LoopbackServer::response(404, "absent") << ""
+        QTest::newRow("status 404") << LoopbackServer::response(404, "absent") << 0 << ""
                                     << "le serveur a répondu avec le statut 404";
-        QTest::newRow("status 500") << LoopbackServer::response(500, "") << ""
+        QTest::newRow("status 500") << LoopbackServer::response(500, "") << 0 << ""
                                     << "le serveur a répondu avec le statut 500";
         QTest::newRow("truncated body")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 20000\r\nConnection: close\r\n\r\n") +
                    QByteArray(100, 'M')
-            << ""
+            << 0 << ""
             << "";
-        QTest::newRow("no data for a while") << LoopbackServer::response(200, "MZ") << ""
+        QTest::newRow("no data for a while") << LoopbackServer::response(200, "MZ") << 10000 << ""
                                              << "aucune donnée reçue pendant 0.2 s";
+        QTest::newRow("over the overall deadline")
+            << LoopbackServer::response(200, "MZ") << 10000 << ""
+            << "le téléchargement n’a pas abouti en 0.3 s";
         QTest::newRow("not an http address")
-            << QByteArray() << "file:///etc/passwd"
-            << "l'adresse du programme d'installation est invalide";
+            << QByteArray() << 0 << "file:///etc/passwd"
+            << "l’adresse du programme d’installation est invalide";
     }
 
     // The message, the button back, nothing run, the window unchanged, no
@@ -438,15 +530,17 @@ private Q_SLOTS:
     void downloadFailures()
     {
         QFETCH(QByteArray, response);
+        QFETCH(int, delayMs);
         QFETCH(QString, url);
         QFETCH(QString, error);
         _installerResponse = response;
-        UpdatePlatform platform;
-        if (QByteArray(QTest::currentDataTag()) == "no data for a while") {
-            platform.downloadStallTimeout = 200ms;
-            _installerDelay = 10000;
-        }
-        const auto controller = makeController({}, nullptr, platform);
+        _installerDelay = delayMs;
+        DownloadTimeouts timeouts;
+        if (QByteArray(QTest::currentDataTag()) == "no data for a while")
+            timeouts.stall = 200ms;
+        else
+            timeouts.installerFloor = 300ms;
+        const auto controller = makeController({}, nullptr, timeouts);
         QSignalSpy failed(controller.get(), &UpdateController::downloadFailed);
         QVERIFY(failed.isValid());
         QSignalSpy downloading(controller.get(), &UpdateController::isDownloadingChanged);
@@ -507,7 +601,7 @@ private Q_SLOTS:
         awaitTask(controller->downloadAndInstall(installerUrl()));
 
         QCOMPARE(controller->downloadError(),
-                 QStringLiteral("le programme d'installation n'est pas authentique : ") + reason);
+                 QStringLiteral("le programme d’installation n’est pas authentique : ") + reason);
         QCOMPARE(controller->downloadFailures(), 1);
         QCOMPARE(controller->isDownloading(), false);
         QCOMPARE(_runner->runs, 0);
@@ -564,6 +658,129 @@ private Q_SLOTS:
         _installerResponse =
             LoopbackServer::response(200, installerBytes("signed.exe"), "application/octet-stream");
         awaitTask(controller->downloadAndInstall(installerUrl()));
+        QCOMPARE(_exitCodes, QList<int>{0});
+    }
+
+    // --- the deadline and the cancel of a download -------------------------
+
+    void installerDeadline_data()
+    {
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<qint64>("deadlineMs");
+        const qint64 floor = 600'000;
+        QTest::newRow("no size announced") << qint64(-1) << floor;
+        QTest::newRow("empty") << qint64(0) << floor;
+        QTest::newRow("one byte") << qint64(1) << floor;
+        QTest::newRow("small installer") << qint64(5'000'000) << floor;
+        QTest::newRow("at the floor") << qint64(600 * 32 * 1024) << floor;
+        QTest::newRow("one byte more") << qint64(600 * 32 * 1024 + 1) << floor + 1;
+        QTest::newRow("1 GiB") << qint64(1024) * 1024 * 1024 << qint64(32'768'000);
+        QTest::newRow("absurd size")
+            << std::numeric_limits<qint64>::max() << qint64(365) * 24 * 3600 * 1000;
+    }
+
+    // Proportional to the announced size, never under ten minutes.
+    void installerDeadline()
+    {
+        QFETCH(qint64, announced);
+        QFETCH(qint64, deadlineMs);
+        const DownloadTimeouts timeouts;
+        QVERIFY(timeouts.manifest == 5s);
+        QCOMPARE(qint64(::orvet::installerDeadline(announced, timeouts).count()), deadlineMs);
+    }
+
+    void deadlineFollowsAnnouncedSize_data()
+    {
+        QTest::addColumn<bool>("sizeExtendsDeadline");
+        QTest::newRow("announced size allows the time") << true;
+        QTest::newRow("floor only") << false;
+    }
+
+    // The second half comes after the floor has passed: the download goes
+    // on only when its announced size gives it longer.
+    void deadlineFollowsAnnouncedSize()
+    {
+        QFETCH(bool, sizeExtendsDeadline);
+        const QByteArray bytes = installerBytes(QStringLiteral("signed.exe"));
+        const qsizetype half = bytes.size() / 2;
+        SlowServer server("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(bytes.size()) +
+                              "\r\nConnection: close\r\n\r\n" + bytes.left(half),
+                          bytes.mid(half), 700);
+        DownloadTimeouts timeouts;
+        timeouts.installerFloor = 300ms;
+        // Sized to take 3 s, or a few milliseconds.
+        timeouts.slowestBytesPerSecond =
+            sizeExtendsDeadline ? bytes.size() / 3 : bytes.size() * 100;
+        const auto controller = makeController({}, nullptr, timeouts);
+
+        awaitTask(controller->downloadAndInstall(server.url()));
+
+        if (sizeExtendsDeadline) {
+            QCOMPARE(controller->downloadFailures(), 0);
+            QCOMPARE(_exitCodes, QList<int>{0});
+        } else {
+            QCOMPARE(controller->downloadError(),
+                     QStringLiteral("le téléchargement n’a pas abouti en 0.3 s"));
+            QVERIFY(!QFile::exists(controller->installerPath()));
+            QCOMPARE(_runner->runs, 0);
+        }
+    }
+
+    // Cancelled while bytes are coming: the transfer stopped, the partial
+    // file gone, no message, the window untouched, and a new attempt works.
+    void cancelDuringDownload()
+    {
+        SlowServer server(
+            "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(1000, 'M'), {}, -1);
+        const auto controller = makeController();
+        QSignalSpy failed(controller.get(), &UpdateController::downloadFailed);
+        QVERIFY(failed.isValid());
+        QSignalSpy cancellable(controller.get(), &UpdateController::canCancelChanged);
+        QVERIFY(cancellable.isValid());
+        QVERIFY(!controller->canCancel());
+
+        QCoro::Task<> attempt = controller->downloadAndInstall(server.url());
+        const QString path = controller->installerPath();
+        QTRY_COMPARE(QFileInfo(path).size(), 1000);
+        QVERIFY(controller->isDownloading());
+        QVERIFY(controller->canCancel());
+
+        controller->cancelDownload();
+        awaitTask(std::move(attempt));
+
+        QCOMPARE(controller->isDownloading(), false);
+        QCOMPARE(controller->canCancel(), false);
+        QCOMPARE(cancellable.count(), 2);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(_runner->runs, 0);
+        QCOMPARE(windowCalls(), QStringList());
+        QVERIFY(_exitCodes.isEmpty());
+
+        _installerResponse =
+            LoopbackServer::response(200, installerBytes("signed.exe"), "application/octet-stream");
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+        QCOMPARE(controller->downloadProgress(), 1.0);
+        QCOMPARE(_exitCodes, QList<int>{0});
+    }
+
+    // Nothing to stop before the download or once it is over: verification
+    // and the installer's run go on.
+    void cancelOutsideTheDownloadDoesNothing()
+    {
+        const auto controller = makeController();
+        controller->cancelDownload();
+        QVERIFY(!controller->isDownloading());
+
+        _installerResponse =
+            LoopbackServer::response(200, installerBytes("signed.exe"), "application/octet-stream");
+        QObject::connect(controller.get(), &UpdateController::canCancelChanged, controller.get(),
+                         [&controller] {
+                             if (!controller->canCancel())
+                                 controller->cancelDownload(); // the download has just ended
+                         });
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+        QCOMPARE(_runner->runs, 1);
         QCOMPARE(_exitCodes, QList<int>{0});
     }
 

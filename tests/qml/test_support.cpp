@@ -4,11 +4,11 @@
 #include "controllers/expansion_controller.h"
 #include "controllers/parametres_controller.h"
 #include "controllers/soc_info_controller.h"
-#include "controllers/update_controller.h"
 #include "services/env_file.h"
 #include "services/soc_info_api.h"
 #include "services/solr_api_client.h"
 #include "state/controller_registry.h"
+#include "update/update_controller.h"
 
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
@@ -34,9 +34,9 @@ void TestSupport::registerControllers()
     // and run by the platform's own services, the process is not ended.
     UpdatePlatform updatePlatform;
     updatePlatform.temporaryDirectory = _temporaryDirectory.path();
-    registry.put(std::make_unique<UpdateController>(
-        QUrl(_server.root()), nullptr, nullptr, nullptr, [this](int) { ++_exitRequests; },
-        std::function<ParametreController *()>(), updatePlatform));
+    updatePlatform.exitProcess = [this](int) { ++_exitRequests; };
+    registry.put(std::make_unique<UpdateController>(UpdateSettings{QUrl(_server.root()), {}},
+                                                    updatePlatform));
     registry.put(std::make_unique<ParametreController>(&_window, &_display, &_preferences));
     registry.put(std::make_unique<SocInfoController>(_socInfoApi.get()));
     registry.put(std::make_unique<RechercheController>(

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "state/controller.h"
+#include "update/download_service.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
-#include <chrono>
 #include <functional>
 #include <optional>
-#include <qqmlintegration.h>
 
 class QNetworkAccessManager;
 
@@ -18,24 +17,49 @@ class CodeSigningVerifier;
 class InstallerRunner;
 class ParametreController;
 
-// The platform services behind the flow; every member has a production
-// default, tests replace some.
-struct UpdatePlatform
+// The production services of the self-update flow.
+namespace update_defaults {
+QUrl updateRoot();
+QNetworkAccessManager &network();
+QString runningVersion();
+void console(const QString &line);
+QString temporaryDirectory();
+const CodeSigningVerifier &verifier();
+InstallerRunner &installerRunner();
+// Ends the process through the event loop.
+void exitProcess(int code);
+// The registered one.
+ParametreController *parametreController();
+} // namespace update_defaults
+
+// Where the update is published, and how long its transfers may take.
+struct UpdateSettings
 {
-    // The program's own version (may throw when it cannot be read).
-    std::function<QString()> runningVersion;
-    // Writes one line to the console.
-    std::function<void(const QString &)> console;
-    // The user's temporary directory.
-    QString temporaryDirectory;
-    // The manifest request gives up after this long.
-    std::chrono::milliseconds manifestTimeout{15000};
-    // A download that receives nothing for this long fails.
-    std::chrono::milliseconds downloadStallTimeout{60000};
+    // Scheme, host and port: the manifest is /latest.json under it.
+    QUrl root = update_defaults::updateRoot();
+    DownloadTimeouts timeouts;
 };
 
-// The state of the self-update flow: whether the check is still running,
-// whether another version is published, and the download of its installer.
+// The platform behind the flow; tests replace some of it.
+struct UpdatePlatform
+{
+    std::function<QNetworkAccessManager &()> network = update_defaults::network;
+    // The program's own version (may throw when it cannot be read).
+    std::function<QString()> runningVersion = update_defaults::runningVersion;
+    // Writes one line to the console.
+    std::function<void(const QString &)> console = update_defaults::console;
+    // The user's temporary directory.
+    QString temporaryDirectory = update_defaults::temporaryDirectory();
+    std::reference_wrapper<const CodeSigningVerifier> verifier = update_defaults::verifier();
+    std::reference_wrapper<InstallerRunner> installerRunner = update_defaults::installerRunner();
+    std::function<void(int)> exitProcess = update_defaults::exitProcess;
+    std::function<ParametreController *()> parametreController =
+        update_defaults::parametreController;
+};
+
+// The self-update flow: asks which version is published, then downloads,
+// verifies and runs its installer, step after step. The transfers are the
+// DownloadService's, the manifest's reading UpdateManifest's.
 class UpdateController : public Controller
 {
     Q_OBJECT
@@ -45,38 +69,33 @@ class UpdateController : public Controller
     Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadProgressChanged)
     Q_PROPERTY(QString latestVersion READ latestVersion NOTIFY latestVersionChanged)
     Q_PROPERTY(bool hasDownloadUrl READ hasDownloadUrl NOTIFY downloadUrlChanged)
+    // The installer is being received: cancelDownload() can stop it.
+    Q_PROPERTY(bool canCancel READ canCancel NOTIFY canCancelChanged)
     // The reason of the last failed download, and how many failed so far: the
     // update screen shows a message each time the count grows.
     Q_PROPERTY(QString downloadError READ downloadError NOTIFY downloadFailed)
     Q_PROPERTY(int downloadFailures READ downloadFailures NOTIFY downloadFailed)
 
 public:
-    // Null or empty arguments stand for the production services: the update
-    // server of the build settings, the process's network access, the
-    // platform's code-signing check and installer runner, ending the process
-    // through the event loop, and the registered ParametreController.
-    explicit UpdateController(QUrl updateRoot = defaultRoot(),
-                              QNetworkAccessManager *manager = nullptr,
-                              const CodeSigningVerifier *verifier = nullptr,
-                              InstallerRunner *installerRunner = nullptr,
-                              std::function<void(int)> exitProcess = {},
-                              std::function<ParametreController *()> parametreController = {},
-                              UpdatePlatform platform = {}, QObject *parent = nullptr);
+    explicit UpdateController(UpdateSettings settings = {}, UpdatePlatform platform = {},
+                              QObject *parent = nullptr);
     ~UpdateController() override;
-
-    static QUrl defaultRoot();
 
     // Asks the update server which version is published. Never fails; ends
     // with isChecking false in every case.
     QCoro::Task<> checkForUpdate();
     // Downloads, verifies and runs the installer at `url`, then ends the
-    // process. On a failure it shows the reason and completes.
+    // process. On a failure it shows the reason and completes; cancelled, it
+    // completes quietly.
     QCoro::Task<> downloadAndInstall(QString url);
 
     Q_INVOKABLE void startCheckForUpdate();
     // The update screen's button: downloadAndInstall with the manifest's
     // address, not waited for; does nothing when it named none.
     Q_INVOKABLE void startDownloadAndInstall();
+    // Stops the installer's download and deletes what was received; the
+    // button comes back. Nothing once the download is over.
+    Q_INVOKABLE void cancelDownload();
 
     // Where the installer is downloaded.
     [[nodiscard]] QString installerPath() const;
@@ -88,6 +107,7 @@ public:
     [[nodiscard]] const QString &latestVersion() const { return _latestVersion; }
     [[nodiscard]] const std::optional<QString> &downloadUrl() const { return _downloadUrl; }
     [[nodiscard]] bool hasDownloadUrl() const { return _downloadUrl.has_value(); }
+    [[nodiscard]] bool canCancel() const { return _canCancel; }
     [[nodiscard]] const QString &downloadError() const { return _downloadError; }
     [[nodiscard]] int downloadFailures() const { return _downloadFailures; }
 
@@ -98,31 +118,27 @@ Q_SIGNALS:
     void downloadProgressChanged();
     void latestVersionChanged();
     void downloadUrlChanged();
+    void canCancelChanged();
     // A download, its verification, the window switch or the installer's
     // start failed; downloadError says why.
     void downloadFailed();
 
-protected:
-    void _setIsChecking(bool value);
-
 private:
-    QCoro::Task<> _fetchManifest();
-    QCoro::Task<> _download(QUrl url, QString path);
-    QString _prepareInstallerDirectory() const;
+    QCoro::Task<> _readManifest();
+    QCoro::Task<DownloadService::Outcome> _download(QString url, QString path);
+    QCoro::Task<> _install(QString path);
+    void _setIsChecking(bool value);
     void _setUpdateAvailable(bool value);
     void _setIsDownloading(bool value);
     void _setDownloadProgress(double value);
     void _setLatestVersion(const QString &value);
     void _setDownloadUrl(const std::optional<QString> &value);
+    void _setCanCancel(bool value);
     void _reportDownloadFailure(const QString &reason);
 
-    QUrl _updateRoot;
-    QNetworkAccessManager *_manager;
-    const CodeSigningVerifier *_verifier;
-    InstallerRunner *_installerRunner;
-    std::function<void(int)> _exitProcess;
-    std::function<ParametreController *()> _parametreController;
+    UpdateSettings _settings;
     UpdatePlatform _platform;
+    DownloadService _downloads;
 
     bool _isChecking = true;
     bool _updateAvailable = false;
@@ -130,6 +146,7 @@ private:
     double _downloadProgress = 0;
     QString _latestVersion;
     std::optional<QString> _downloadUrl;
+    bool _canCancel = false;
     QString _downloadError;
     int _downloadFailures = 0;
 };

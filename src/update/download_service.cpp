@@ -1,0 +1,278 @@
+#include "update/download_service.h"
+
+#include "platform/private_directory.h"
+#include "services/http_text.h"
+#include "update/update_error.h"
+#include "update/update_manifest.h"
+
+#include <QCoroNetworkReply>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScopeGuard>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace orvet {
+
+namespace {
+
+using ReplyPtr = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>;
+
+ReplyPtr track(QNetworkReply *reply)
+{
+    return ReplyPtr(reply, [](QNetworkReply *r) {
+        r->disconnect();
+        r->deleteLater();
+    });
+}
+
+int statusOf(const QNetworkReply *reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? status.toInt() : 0;
+}
+
+// "0.2 s", "60 s".
+QString secondsText(std::chrono::milliseconds duration)
+{
+    return QStringLiteral("%1 s").arg(double(duration.count()) / 1000.0);
+}
+
+// "0.2 s", "90 s", "10 min".
+QString durationText(std::chrono::milliseconds duration)
+{
+    if (duration.count() >= 60000 && duration.count() % 60000 == 0)
+        return QStringLiteral("%1 min").arg(duration.count() / 60000);
+    return secondsText(duration);
+}
+
+} // namespace
+
+std::chrono::milliseconds installerDeadline(qint64 announcedBytes, const DownloadTimeouts &timeouts)
+{
+    if (announcedBytes <= 0 || timeouts.slowestBytesPerSecond <= 0)
+        return timeouts.installerFloor;
+    // In floating point: no size can overflow it; beyond a year it saturates.
+    constexpr double year = 365.0 * 24 * 3600 * 1000;
+    const double milliseconds = std::min(
+        std::ceil(double(announcedBytes) * 1000.0 / double(timeouts.slowestBytesPerSecond)), year);
+    return std::max(timeouts.installerFloor, std::chrono::milliseconds(qint64(milliseconds)));
+}
+
+DownloadService::DownloadService(std::function<QNetworkAccessManager &()> network,
+                                 DownloadTimeouts timeouts)
+    : _network(std::move(network)), _timeouts(timeouts)
+{
+}
+
+QCoro::Task<std::optional<QString>> DownloadService::fetchManifest(QUrl url)
+{
+    const ReplyPtr reply = track(_network().get(QNetworkRequest(url)));
+    QNetworkReply *r = reply.get();
+
+    bool timedOut = false;
+    bool tooLong = false;
+    QByteArray body;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, r, [&timedOut, r] {
+        timedOut = true;
+        r->abort();
+    });
+    // Only the body of a 200 is kept, and never more than the cap: a longer
+    // one is stopped as soon as it says so or shows it.
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&tooLong, r] {
+        bool announced = false;
+        const qint64 length =
+            r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if (statusOf(r) == 200 && announced && length > UpdateManifest::maxBytes) {
+            tooLong = true;
+            r->abort();
+        }
+    });
+    QObject::connect(r, &QNetworkReply::readyRead, r, [&tooLong, &body, r] {
+        const QByteArray chunk = r->readAll();
+        if (tooLong || statusOf(r) != 200)
+            return;
+        body += chunk;
+        if (body.size() > UpdateManifest::maxBytes) {
+            tooLong = true;
+            body.clear();
+            r->abort();
+        }
+    });
+    deadline.start(_timeouts.manifest);
+    co_await r;
+    deadline.stop();
+
+    if (timedOut)
+        throw UpdateError(QStringLiteral("le serveur de mise à jour n’a pas répondu en %1")
+                              .arg(secondsText(_timeouts.manifest)));
+    if (tooLong)
+        throw UpdateError(QStringLiteral("le manifeste est trop long (plus de %1 Ko)")
+                              .arg(UpdateManifest::maxBytes / 1024));
+    const int status = statusOf(r);
+    if (status == 0)
+        throw UpdateError(
+            QStringLiteral("serveur de mise à jour injoignable (%1)").arg(r->errorString()));
+    if (status != 200)
+        co_return std::nullopt; // no update published
+    if (r->error() != QNetworkReply::NoError)
+        throw UpdateError(QStringLiteral("réponse interrompue (%1)").arg(r->errorString()));
+    std::optional<QString> text = http_text::decodeBody(body, r->rawHeader("Content-Type"));
+    if (!text)
+        throw UpdateError(
+            QStringLiteral("le manifeste n’est pas lisible dans le jeu de caractères annoncé"));
+    co_return text;
+}
+
+QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QString path,
+                                                                Progress progress)
+{
+    if (_downloading)
+        throw UpdateError(QStringLiteral("un téléchargement est déjà en cours"));
+    _downloading = true;
+    _cancelRequested = false;
+    const auto finished = qScopeGuard([this] {
+        _downloading = false;
+        _reply = nullptr;
+    });
+
+    if (const std::optional<QString> refusal =
+            ensurePrivateDirectory(QFileInfo(path).absolutePath()))
+        throw UpdateError(*refusal);
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        throw UpdateError(QStringLiteral("l’adresse du programme d’installation est invalide"));
+
+    // A file from an earlier attempt is replaced by a new one.
+    if (QFile::exists(path) && !QFile::remove(path))
+        throw UpdateError(QStringLiteral("impossible de remplacer %1").arg(path));
+    QFile file(path);
+    // Unbuffered: each chunk goes to the file as it comes, none waits in memory.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        throw UpdateError(
+            QStringLiteral("impossible d’écrire %1 (%2)").arg(path, file.errorString()));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const ReplyPtr reply = track(_network().get(QNetworkRequest(url)));
+    QNetworkReply *r = reply.get();
+    _reply = r;
+
+    auto successful = [r] {
+        const int status = statusOf(r);
+        return status >= 200 && status <= 299;
+    };
+    bool stalled = false;
+    bool overdue = false;
+    bool writeFailed = false;
+    qint64 written = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::chrono::milliseconds allowed = installerDeadline(-1, _timeouts);
+
+    QTimer stall;
+    stall.setSingleShot(true);
+    QObject::connect(&stall, &QTimer::timeout, r, [&stalled, r] {
+        stalled = true;
+        r->abort();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, r, [&overdue, r] {
+        overdue = true;
+        r->abort();
+    });
+    // Once the size is announced, the deadline grows with it.
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&, r] {
+        bool announced = false;
+        const qint64 length = r->rawHeader("Content-Length").toLongLong(&announced);
+        if (!announced || !successful())
+            return;
+        allowed = installerDeadline(length, _timeouts);
+        deadline.start(std::max(std::chrono::milliseconds(0),
+                                allowed - std::chrono::milliseconds(elapsed.elapsed())));
+    });
+    QObject::connect(r, &QNetworkReply::readyRead, r, [&, r] {
+        stall.start(_timeouts.stall);
+        const QByteArray chunk = r->readAll();
+        if (writeFailed || _cancelRequested || !successful())
+            return;
+        if (file.write(chunk) != chunk.size()) {
+            writeFailed = true;
+            r->abort();
+            return;
+        }
+        written += chunk.size();
+    });
+    // Without a length the total is unknown: Qt reports the received size as
+    // the total once the body is complete, which is no progress.
+    QObject::connect(r, &QNetworkReply::downloadProgress, r, [&, r](qint64 received, qint64 total) {
+        stall.start(_timeouts.stall);
+        if (!successful() || _cancelRequested || !progress)
+            return;
+        progress(received, total > 0 && r->hasRawHeader("Content-Length") ? total : -1);
+    });
+    stall.start(_timeouts.stall);
+    deadline.start(allowed);
+    co_await r;
+    stall.stop();
+    deadline.stop();
+
+    auto discard = [&] {
+        file.close();
+        QFile::remove(path);
+    };
+    auto failWith = [&](const QString &reason) {
+        discard();
+        return UpdateError(reason);
+    };
+    if (_cancelRequested) {
+        discard();
+        co_return Outcome::Cancelled;
+    }
+    if (overdue)
+        throw failWith(
+            QStringLiteral("le téléchargement n’a pas abouti en %1").arg(durationText(allowed)));
+    if (stalled)
+        throw failWith(
+            QStringLiteral("aucune donnée reçue pendant %1").arg(secondsText(_timeouts.stall)));
+    if (writeFailed)
+        throw failWith(QStringLiteral("impossible d’écrire %1 (%2)").arg(path, file.errorString()));
+    const int status = statusOf(r);
+    if (status == 0)
+        throw failWith(QStringLiteral("serveur injoignable (%1)").arg(r->errorString()));
+    if (!successful())
+        throw failWith(QStringLiteral("le serveur a répondu avec le statut %1").arg(status));
+    if (r->error() != QNetworkReply::NoError)
+        throw failWith(QStringLiteral("transfert interrompu (%1)").arg(r->errorString()));
+    // The length announced, when the body came as it is sent (not compressed).
+    bool announced = false;
+    const qint64 length = r->rawHeader("Content-Length").toLongLong(&announced);
+    const QByteArray encoding = r->rawHeader("Content-Encoding").trimmed().toLower();
+    if (announced && (encoding.isEmpty() || encoding == "identity") && written != length)
+        throw failWith(
+            QStringLiteral("fichier incomplet (%1 octets reçus sur %2)").arg(written).arg(length));
+    if (!file.flush() || (file.close(), file.error() != QFileDevice::NoError))
+        throw failWith(QStringLiteral("impossible d’écrire %1").arg(path));
+    co_return Outcome::Completed;
+}
+
+void DownloadService::cancel()
+{
+    if (!_downloading)
+        return;
+    _cancelRequested = true;
+    // Aborted from the event loop, not from inside the caller (a button's
+    // click handler may be running).
+    if (_reply)
+        QMetaObject::invokeMethod(_reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+} // namespace orvet
