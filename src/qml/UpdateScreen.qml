@@ -12,11 +12,28 @@ Rectangle {
 
     CustomAppBar {
         id: bar
+        objectName: "updateBar"
         anchors.left: parent.left
         anchors.right: parent.right
         showMenuButton: false
         // The minimise control stays visible and enabled, and does nothing here.
         onMinimize: {}
+    }
+
+    // The bar's free points move the window, and a double click maximises
+    // or restores it. The bar, a Pane, takes every press that none of its
+    // children above it took, and an item below it (negative z, as the
+    // bar's background) only gets the presses that the bar leaves: so the
+    // area lies in the bar's content, under the buttons, over the whole bar.
+    WindowDragArea {
+        objectName: "barDragArea"
+        parent: bar.contentItem
+        z: -1
+        anchors.fill: parent
+        anchors.leftMargin: -bar.leftPadding
+        anchors.rightMargin: -bar.rightPadding
+        anchors.topMargin: -bar.topPadding
+        anchors.bottomMargin: -bar.bottomPadding
     }
 
     ColumnLayout {
@@ -47,6 +64,9 @@ Rectangle {
             // Always enabled; without an address from the manifest a press
             // does nothing.
             onClicked: UpdateController.startDownloadAndInstall()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            Component.onCompleted: forceActiveFocus()
         }
     }
 
@@ -59,15 +79,37 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Téléchargement en cours..."
             }
-            ProgressBar {
-                objectName: "downloadProgressBar"
+            RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 200
-                implicitWidth: 200
-                indeterminate: false
-                from: 0
-                to: 1
-                value: UpdateController.downloadProgress
+                spacing: 12
+
+                ProgressBar {
+                    objectName: "downloadProgressBar"
+                    Layout.alignment: Qt.AlignVCenter
+                    Layout.preferredWidth: 200
+                    implicitWidth: 200
+                    indeterminate: false
+                    from: 0
+                    to: 1
+                    value: UpdateController.downloadProgress
+                }
+
+                // Stops the download and brings the button back; once the
+                // installer is received there is nothing left to stop.
+                Button {
+                    objectName: "cancelButton"
+                    Layout.alignment: Qt.AlignVCenter
+                    text: "Annuler"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    enabled: UpdateController.canCancel
+                    Accessible.description: "Arrêter le téléchargement de la mise à jour"
+                    onClicked: UpdateController.cancelDownload()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    Keys.onEscapePressed: clicked()
+                    Component.onCompleted: forceActiveFocus()
+                }
             }
         }
     }
@@ -114,10 +156,11 @@ Rectangle {
         }
     }
 
-    // Each failure shows its message anew, even with the same text.
-    readonly property int _failures: UpdateController.downloadFailures
-    on_FailuresChanged: {
+    // Each failure shows its message anew, even with the same text; a
+    // failure from before this screen was built is not shown again.
+    function _showFailure() {
         messageBar.message = "Téléchargement échoué : " + UpdateController.downloadError
         messageTimer.restart()
     }
+    Component.onCompleted: UpdateController.downloadFailed.connect(screen._showFailure)
 }

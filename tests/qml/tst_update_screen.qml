@@ -4,8 +4,8 @@ import Orvet
 import OrvetTest
 
 // The update screen: offered for another version, its inert minimise
-// control, its button without an address, and the message of a failed
-// download.
+// control, its button without an address, the message of a failed download,
+// the cancel of a download, and its title bar that moves the window.
 TestCase {
     id: testCase
     name: "UpdateScreen"
@@ -102,5 +102,81 @@ TestCase {
         tryCompare(UpdateController, "downloadFailures", 2)
         tryVerify(() => findChild(root, "downloadButton") !== null)
         TestSupport.setInstallerDelay(0)
+    }
+
+    function test_5_cancelStopsTheDownloadAndBringsTheButtonBack() {
+        const root = createTemporaryObject(rootComponent, testCase)
+        const failuresBefore = UpdateController.downloadFailures
+        TestSupport.setInstallerDelay(20000)
+        const download = findChild(root, "downloadButton")
+        verify(download.activeFocus) // Enter starts the download at once
+        mouseClick(download)
+        const area = findChild(root, "downloadArea")
+        tryVerify(() => findChild(area, "cancelButton") !== null)
+        const cancel = findChild(area, "cancelButton")
+        compare(cancel.text, "Annuler")
+        tryVerify(() => cancel.enabled)
+        verify(cancel.activeFocus)
+        const bar = findChild(area, "downloadProgressBar")
+        verify(cancel.x >= bar.x + bar.width) // beside the bar
+        verify(Math.abs((cancel.y + cancel.height / 2) - (bar.y + bar.height / 2)) < 2)
+
+        mouseClick(cancel)
+        tryCompare(UpdateController, "isDownloading", false)
+        tryVerify(() => findChild(root, "downloadButton") !== null)
+        verify(findChild(root, "downloadButton").activeFocus)
+        compare(UpdateController.downloadFailures, failuresBefore) // no failure message
+        verify(!findChild(root, "messageBar").visible)
+        compare(TestSupport.windowCalls(), [])
+
+        // The keyboard does the same: Enter starts, Escape cancels.
+        keyClick(Qt.Key_Return)
+        tryVerify(() => findChild(root, "cancelButton") !== null
+                  && findChild(root, "cancelButton").enabled)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => findChild(root, "downloadButton") !== null)
+        compare(UpdateController.downloadFailures, failuresBefore)
+        TestSupport.setInstallerDelay(0)
+    }
+
+    function test_6_titleBarMovesAndMaximisesTheWindow() {
+        const root = createTemporaryObject(rootComponent, testCase)
+        const drag = findChild(root, "barDragArea")
+        verify(drag !== null)
+        const bar = findChild(root, "updateBar")
+        // Over the whole bar.
+        const corner = drag.mapToItem(bar, 0, 0)
+        compare(Qt.rect(corner.x, corner.y, drag.width, drag.height),
+                Qt.rect(0, 0, bar.width, bar.height))
+        const window = root.Window.window
+        // A free point of the bar: the middle of its title.
+        const x = bar.width / 2
+        const y = bar.height / 2
+
+        const far = AppShell.startDragDistance * 3
+        mousePress(bar, x, y)
+        mouseMove(bar, x + far, y + far, -1, Qt.LeftButton)
+        verify(drag.moved) // the window manager was asked to move the window
+        mouseRelease(bar, x + far, y + far)
+        verify(findChild(root, "versionText") !== null)
+
+        // A press on a control is the control's, not a move.
+        wait(AppShell.doubleClickInterval + 50)
+        mouseClick(bar, x, y) // a press that moves nothing
+        verify(!drag.moved)
+        const minimize = findChild(root, "minimizeButton")
+        mousePress(minimize)
+        mouseMove(minimize, minimize.width / 2 + far, minimize.height / 2, -1, Qt.LeftButton)
+        verify(!drag.moved)
+        mouseRelease(minimize, minimize.width / 2 + far, minimize.height / 2)
+
+        // A double click maximises, another restores.
+        wait(AppShell.doubleClickInterval + 50)
+        verify(window.visibility !== Window.Maximized)
+        mouseDoubleClickSequence(bar, x, y)
+        tryCompare(window, "visibility", Window.Maximized)
+        wait(AppShell.doubleClickInterval + 50)
+        mouseDoubleClickSequence(bar, x, y)
+        tryVerify(() => window.visibility !== Window.Maximized)
     }
 }
