@@ -163,4 +163,5 @@ Rectangle {
         messageTimer.restart()
     }
     Component.onCompleted: UpdateController.downloadFailed.connect(screen._showFailure)
+    Component.onDestruction: UpdateController.downloadFailed.disconnect(screen._showFailure)
 }
