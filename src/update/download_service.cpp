@@ -58,10 +58,12 @@ std::chrono::milliseconds installerDeadline(qint64 announcedBytes, const Downloa
 {
     if (announcedBytes <= 0 || timeouts.slowestBytesPerSecond <= 0)
         return timeouts.installerFloor;
-    // In floating point: no size can overflow it; beyond a year it saturates.
-    constexpr double year = 365.0 * 24 * 3600 * 1000;
+    // In floating point: no size can overflow it. It saturates at 24 days, a
+    // timer's longest interval.
+    constexpr double longest = 24.0 * 24 * 3600 * 1000;
     const double milliseconds = std::min(
-        std::ceil(double(announcedBytes) * 1000.0 / double(timeouts.slowestBytesPerSecond)), year);
+        std::ceil(double(announcedBytes) * 1000.0 / double(timeouts.slowestBytesPerSecond)),
+        longest);
     return std::max(timeouts.installerFloor, std::chrono::milliseconds(qint64(milliseconds)));
 }
 

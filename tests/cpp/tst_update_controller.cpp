@@ -676,7 +676,7 @@ private Q_SLOTS:
         QTest::newRow("one byte more") << qint64(600 * 32 * 1024 + 1) << floor + 1;
         QTest::newRow("1 GiB") << qint64(1024) * 1024 * 1024 << qint64(32'768'000);
         QTest::newRow("absurd size")
-            << std::numeric_limits<qint64>::max() << qint64(365) * 24 * 3600 * 1000;
+            << std::numeric_limits<qint64>::max() << qint64(24) * 24 * 3600 * 1000;
     }
 
     // Proportional to the announced size, never under ten minutes.
