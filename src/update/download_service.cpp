@@ -88,12 +88,20 @@ QCoro::Task<std::optional<QString>> DownloadService::fetchManifest(QUrl url)
         r->abort();
     });
     // Only the body of a 200 is kept, and never more than the cap: a longer
-    // one is stopped as soon as it says so or shows it.
+    // one is stopped as soon as it says so or shows it. Another status (but
+    // a redirection, which the network layer follows) publishes nothing: its
+    // body is not fetched.
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&tooLong, r] {
+        const int status = statusOf(r);
+        if (status != 200) {
+            if (status != 0 && (status < 300 || status >= 400))
+                r->abort();
+            return;
+        }
         bool announced = false;
         const qint64 length =
             r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-        if (statusOf(r) == 200 && announced && length > UpdateManifest::maxBytes) {
+        if (announced && length > UpdateManifest::maxBytes) {
             tooLong = true;
             r->abort();
         }
