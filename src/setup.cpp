@@ -1,8 +1,14 @@
 #include "setup.h"
 
+#include "controllers/parametres_controller.h"
+#include "controllers/update_controller.h"
 #include "my_app.h"
+#include "platform/global_shortcut.h"
+#include "platform/message_window.h"
 #include "platform/window_manager.h"
 #include "services/env_file.h"
+#include "state/controller_registry.h"
+#include "state/detached.h"
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
@@ -22,6 +28,8 @@ bool loadEnvironment()
         *failure +
         QStringLiteral("\nIl doit contenir les lignes SOLR_USERNAME=… et SOLR_PASSWORD=….\n");
     std::fputs(message.toLocal8Bit().constData(), stderr);
+    // Started from a desktop menu, nobody reads the console: say it in a window too.
+    showMessageWindow(QStringLiteral("Orvet ne peut pas démarrer"), message.trimmed());
     return false;
 }
 
@@ -33,6 +41,26 @@ QCoro::Task<> showWhenReady(WindowManager &windowManager)
     co_await windowManager.setHasShadow(true);
     co_await windowManager.show();
     co_await windowManager.focus();
+}
+
+// The global shortcut: the search screen comes to the user, or goes away
+// when the user is already in it. The waiting and update screens are only
+// brought forward: their window has no mode to switch.
+void summonWindow(QuickWindowManager &windowManager)
+{
+    QQuickView *view = windowManager.view();
+    if (!view)
+        return;
+    const bool hadFocus = view->isActive();
+    view->raise();
+    ControllerRegistry &registry = ControllerRegistry::instance();
+    const UpdateController *update = registry.find<UpdateController>();
+    auto *geometry = registry.find<ParametreController>();
+    if (!geometry || (update && (update->isChecking() || update->updateAvailable()))) {
+        view->requestActivate();
+        return;
+    }
+    startDetached(geometry->summon(hadFocus));
 }
 } // namespace
 
@@ -63,6 +91,10 @@ int runApplication(int &argc, char **argv)
     MyApp myApp(windowManager);
     if (!myApp.start())
         return 1;
+    GlobalShortcut shortcut;
+    QObject::connect(&shortcut, &GlobalShortcut::activated,
+                     [&windowManager] { summonWindow(windowManager); });
+    shortcut.setSequence(GlobalShortcut::configuredSequence());
     return app.exec();
 }
 
