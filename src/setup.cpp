@@ -46,20 +46,21 @@ QCoro::Task<> showWhenReady(WindowManager &windowManager)
 // The global shortcut: the search screen comes to the user, or goes away
 // when the user is already in it. The waiting and update screens are only
 // brought forward: their window has no mode to switch.
-void summonWindow(QuickWindowManager &windowManager)
+void summonWindow(QuickWindowManager &windowManager, const GlobalShortcut &shortcut)
 {
     QQuickView *view = windowManager.view();
     if (!view)
         return;
     const bool hadFocus = view->isActive();
-    view->raise();
     ControllerRegistry &registry = ControllerRegistry::instance();
     const UpdateController *update = registry.find<UpdateController>();
     auto *geometry = registry.find<ParametreController>();
     if (!geometry || (update && (update->isChecking() || update->updateAvailable()))) {
-        view->requestActivate();
+        shortcut.activateWindow(view);
         return;
     }
+    if (!hadFocus || geometry->isMinimized())
+        shortcut.activateWindow(view);
     startDetached(geometry->summon(hadFocus));
 }
 } // namespace
@@ -93,7 +94,7 @@ int runApplication(int &argc, char **argv)
         return 1;
     GlobalShortcut shortcut;
     QObject::connect(&shortcut, &GlobalShortcut::activated,
-                     [&windowManager] { summonWindow(windowManager); });
+                     [&windowManager, &shortcut] { summonWindow(windowManager, shortcut); });
     shortcut.setSequence(GlobalShortcut::configuredSequence());
     return app.exec();
 }

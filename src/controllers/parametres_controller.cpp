@@ -142,6 +142,8 @@ void ParametreController::startToggleWindowSize()
 
 QCoro::Task<> ParametreController::summon(bool windowHasFocus)
 {
+    if (_busy) // a press during a switch: the switch goes on, the press is dropped
+        co_return;
     if (windowHasFocus && !_isMinimized) {
         co_await toggleWindowSize();
         co_return;

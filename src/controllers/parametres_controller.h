@@ -48,6 +48,7 @@ public:
     // The global shortcut: puts the window away (compact mode) when the user
     // is already in it, and otherwise brings the search screen to the user:
     // full size, shown and focused, then summoned() for the search field.
+    // Ignored while a switch or the first sizing is still running.
     QCoro::Task<> summon(bool windowHasFocus);
 
     [[nodiscard]] double fullSizeWidth() const { return _fullSizeWidth; }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QSettings>
+#include <QWindow>
 #include <array>
 #include <cstdio>
 
@@ -189,6 +190,13 @@ bool GlobalShortcut::_grab(const Chord &chord, QString *why)
     return true;
 }
 
+void GlobalShortcut::activateWindow(QWindow *window) const
+{
+    // The press of a registered hot key lets its program take the foreground.
+    window->raise();
+    window->requestActivate();
+}
+
 void GlobalShortcut::_release()
 {
     if (_active && _hotKeyId)
@@ -297,12 +305,54 @@ bool GlobalShortcut::nativeEventFilter(const QByteArray &eventType, void *messag
         _lastReleaseTime = key->time;
         return true;
     }
-    if (key->time != _lastReleaseTime)
+    if (key->time != _lastReleaseTime) {
+        _lastPressTime = key->time;
         Q_EMIT activated();
+    }
     return true;
 }
 
+void GlobalShortcut::activateWindow(QWindow *window) const
+{
+    window->raise();
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !_lastPressTime) {
+        window->requestActivate();
+        return;
+    }
+    const auto id = xcb_window_t(window->winId());
+    // A window manager is asked (as a pager would, for the user's press)...
+    static constexpr char name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (atom) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = atom->atom;
+        message.data.data32[0] = 2; // source: the user, through a pager-like tool
+        message.data.data32[1] = _lastPressTime;
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+             xcb_screen_next(&it))
+            xcb_send_event(connection, 0, it.data->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char *>(&message));
+        free(atom);
+    }
+    // ...and without one, the focus is set directly, at the press's time.
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, _lastPressTime);
+    xcb_flush(connection);
+}
+
 #else
+
+void GlobalShortcut::activateWindow(QWindow *window) const
+{
+    window->raise();
+    window->requestActivate();
+}
 
 bool GlobalShortcut::_grab(const Chord &, QString *why)
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+class QWindow;
+
 namespace orvet {
 
 // One key combination that reaches the program whichever application has the
@@ -43,6 +45,11 @@ public:
     [[nodiscard]] bool isActive() const { return _active; }
     [[nodiscard]] QString sequence() const { return _sequence; }
 
+    // Raises `window` and gives it the keyboard focus on behalf of the last
+    // press: on X11 the press's time stamp is what lets the window system
+    // (and a window manager's focus-stealing guard) grant it.
+    void activateWindow(QWindow *window) const;
+
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 Q_SIGNALS:
@@ -60,6 +67,7 @@ private:
     unsigned _modifierMask = 0;
     QList<unsigned> _roots;
     unsigned _lastReleaseTime = 0;
+    unsigned _lastPressTime = 0;
     // Windows: the identifier given to RegisterHotKey.
     int _hotKeyId = 0;
 };

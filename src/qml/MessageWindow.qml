@@ -22,7 +22,7 @@ ApplicationWindow {
     y: Screen.virtualY + (Screen.height - height) / 2
 
     Shortcut {
-        sequences: ["Return", "Enter", StandardKey.Cancel]
+        sequences: ["Return", "Enter", "Escape"]
         onActivated: messageWindow.close()
     }
 
