@@ -45,16 +45,17 @@ QString Autostart::quoteExecArgument(const QString &path)
 
 QByteArray Autostart::desktopEntry(const QString &executable)
 {
-    QString text = QStringLiteral("[Desktop Entry]\n"
-                                  "Type=Application\n"
-                                  "Name=Orvet\n"
-                                  "GenericName=Assistant de recherche documentaire\n"
-                                  "Comment=Chercher dans les documents du portail Socle\n"
-                                  "Icon=orvet\n"
-                                  "Exec=%1\n"
-                                  "Terminal=false\n"
-                                  "X-GNOME-Autostart-enabled=true\n")
-                       .arg(quoteExecArgument(executable));
+    QString text =
+        QStringLiteral("[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=Orvet\n"
+                       "GenericName=Assistant de recherche documentaire\n"
+                       "Comment=Chercher dans les procédures et règlements du portail Socle\n"
+                       "Icon=orvet\n"
+                       "Exec=%1\n"
+                       "Terminal=false\n"
+                       "X-GNOME-Autostart-enabled=true\n")
+            .arg(quoteExecArgument(executable));
     return text.toUtf8();
 }
 

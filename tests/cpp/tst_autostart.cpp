@@ -58,7 +58,8 @@ private Q_SLOTS:
         QVERIFY(text.contains("\nType=Application\n"));
         QVERIFY(
             text.contains("\nExec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"));
-        QVERIFY(text.contains("\nComment=Chercher dans les documents du portail Socle\n"));
+        QVERIFY(text.contains(
+            "\nComment=Chercher dans les procédures et règlements du portail Socle\n"));
         QVERIFY(Autostart().enabled()); // read back by a new instance, as at the next start
 
         autostart.setEnabled(true);
