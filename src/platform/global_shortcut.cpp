@@ -207,7 +207,7 @@ void GlobalShortcut::_release()
 
 bool GlobalShortcut::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (!_active || eventType != "windows_generic_MSG")
+    if (!_active || (eventType != "windows_generic_MSG" && eventType != "windows_dispatcher_MSG"))
         return false;
     if (!windows::isHotKeyMessage(message, _hotKeyId))
         return false;
