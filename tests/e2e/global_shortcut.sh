@@ -3,7 +3,8 @@
 # key event on the server, whichever window has the focus): it brings the
 # window forward with the focus, shrinks it to the mascot when it already has
 # the focus, and restores it from the mascot. A second instance finds the
-# shortcut taken, says so once and runs without it.
+# shortcut taken, says so once and runs without it. The preference
+# `globalShortcut` chooses another combination.
 #   global_shortcut.sh ORVET_BINARY SAMPLE_ENV ARTIFACTS
 set -euo pipefail
 
@@ -122,4 +123,25 @@ if grep -q "Raccourci global" "$artifacts/orvet.log"; then
   fail "the first instance complained about its shortcut"
 fi
 
-echo "ok: summoned, shrunk and restored by Ctrl+Alt+Space; a taken shortcut is reported once"
+# Another combination chosen in the preferences: the default is free again.
+kill "$pid" "$second"
+wait "$pid" "$second" 2>/dev/null || true
+printf '[General]\nglobalShortcut=Ctrl+Shift+F9\n' >"$home/config/orvet/orvet.conf"
+"$app" >"$artifacts/third.log" 2>&1 &
+third=$!
+pids+=("$third")
+window=$(window_of "$third")
+[[ -n "$window" ]] || fail "the third instance did not start"
+wait_size "$window" 1280x800 || fail "the third instance never took its full size"
+xdotool windowfocus --sync "$other"
+sleep 1
+xdotool key ctrl+alt+space
+sleep 1
+[[ "$(xdotool getwindowfocus)" == "$other" ]] || fail "the default combination still summons Orvet"
+xdotool key ctrl+shift+F9
+wait_focus "$window" || fail "the chosen combination did not summon Orvet"
+if grep -q "Raccourci global" "$artifacts/third.log"; then
+  fail "the chosen combination was refused: $(cat "$artifacts/third.log")"
+fi
+
+echo "ok: summoned, shrunk and restored by Ctrl+Alt+Space; a taken shortcut is reported once; another one can be chosen"
