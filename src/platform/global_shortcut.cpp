@@ -248,8 +248,10 @@ bool GlobalShortcut::_grab(const Chord &chord, QString *why)
     QList<std::pair<unsigned, unsigned>> grabbed; // (root, modifiers)
     for (const unsigned root : std::as_const(roots)) {
         for (const unsigned variant : lockVariants) {
+            // Not owner_events: the press always comes as the root's, also
+            // when one of our own windows has the focus.
             const xcb_void_cookie_t cookie =
-                xcb_grab_key_checked(connection, 1, root, uint16_t(mask | variant), *code,
+                xcb_grab_key_checked(connection, 0, root, uint16_t(mask | variant), *code,
                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             if (xcb_generic_error_t *error = xcb_request_check(connection, cookie)) {
                 (error->error_code == badAccess ? taken : failed) = true;
