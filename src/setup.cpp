@@ -1,14 +1,11 @@
 #include "setup.h"
 
-#include "controllers/parametres_controller.h"
-#include "controllers/update_controller.h"
+#include "global_summon.h"
 #include "my_app.h"
 #include "platform/global_shortcut.h"
 #include "platform/message_window.h"
 #include "platform/window_manager.h"
 #include "services/env_file.h"
-#include "state/controller_registry.h"
-#include "state/detached.h"
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
@@ -42,27 +39,6 @@ QCoro::Task<> showWhenReady(WindowManager &windowManager)
     co_await windowManager.show();
     co_await windowManager.focus();
 }
-
-// The global shortcut: the search screen comes to the user, or goes away
-// when the user is already in it. The waiting and update screens are only
-// brought forward: their window has no mode to switch.
-void summonWindow(QuickWindowManager &windowManager, const GlobalShortcut &shortcut)
-{
-    QQuickView *view = windowManager.view();
-    if (!view)
-        return;
-    const bool hadFocus = view->isActive();
-    ControllerRegistry &registry = ControllerRegistry::instance();
-    const UpdateController *update = registry.find<UpdateController>();
-    auto *geometry = registry.find<ParametreController>();
-    if (!geometry || (update && (update->isChecking() || update->updateAvailable()))) {
-        shortcut.activateWindow(view);
-        return;
-    }
-    if (!hadFocus || geometry->isMinimized())
-        shortcut.activateWindow(view);
-    startDetached(geometry->summon(hadFocus));
-}
 } // namespace
 
 QCoro::Task<> initWindowsManager(WindowManager &windowManager)
@@ -92,10 +68,7 @@ int runApplication(int &argc, char **argv)
     MyApp myApp(windowManager);
     if (!myApp.start())
         return 1;
-    GlobalShortcut shortcut;
-    QObject::connect(&shortcut, &GlobalShortcut::activated,
-                     [&windowManager, &shortcut] { summonWindow(windowManager, shortcut); });
-    shortcut.setSequence(GlobalShortcut::configuredSequence());
+    const auto shortcut = startGlobalShortcut(windowManager); // Ctrl+Alt+Space by default
     return app.exec();
 }
 
