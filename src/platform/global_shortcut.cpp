@@ -55,6 +55,13 @@ std::optional<KeyCodes> keyCodes(Qt::Key key)
     return std::nullopt;
 }
 
+// A window the system minimised ("show the desktop") comes back as it was.
+void restoreFromTaskbar(QWindow *window)
+{
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+}
+
 void report(const QString &line)
 {
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
@@ -193,6 +200,7 @@ bool GlobalShortcut::_grab(const Chord &chord, QString *why)
 void GlobalShortcut::activateWindow(QWindow *window) const
 {
     // The press of a registered hot key lets its program take the foreground.
+    restoreFromTaskbar(window);
     window->raise();
     window->requestActivate();
 }
@@ -316,6 +324,7 @@ bool GlobalShortcut::nativeEventFilter(const QByteArray &eventType, void *messag
 
 void GlobalShortcut::activateWindow(QWindow *window) const
 {
+    restoreFromTaskbar(window);
     window->raise();
     xcb_connection_t *connection = x11Connection();
     if (!connection || !_lastPressTime) {
@@ -352,6 +361,7 @@ void GlobalShortcut::activateWindow(QWindow *window) const
 
 void GlobalShortcut::activateWindow(QWindow *window) const
 {
+    restoreFromTaskbar(window);
     window->raise();
     window->requestActivate();
 }
