@@ -1,6 +1,9 @@
 #include "setup.h"
 
+#include "global_summon.h"
 #include "my_app.h"
+#include "platform/global_shortcut.h"
+#include "platform/message_window.h"
 #include "platform/window_manager.h"
 #include "services/env_file.h"
 
@@ -22,6 +25,8 @@ bool loadEnvironment()
         *failure +
         QStringLiteral("\nIl doit contenir les lignes SOLR_USERNAME=… et SOLR_PASSWORD=….\n");
     std::fputs(message.toLocal8Bit().constData(), stderr);
+    // Started from a desktop menu, nobody reads the console: say it in a window too.
+    showMessageWindow(QStringLiteral("Orvet ne peut pas démarrer"), message.trimmed());
     return false;
 }
 
@@ -63,6 +68,7 @@ int runApplication(int &argc, char **argv)
     MyApp myApp(windowManager);
     if (!myApp.start())
         return 1;
+    const auto shortcut = startGlobalShortcut(windowManager); // Ctrl+Alt+Space by default
     return app.exec();
 }
 

@@ -140,6 +140,24 @@ void ParametreController::startToggleWindowSize()
     startDetached(toggleWindowSize());
 }
 
+QCoro::Task<> ParametreController::summon(bool windowHasFocus)
+{
+    if (_busy) // a press during a switch: the switch goes on, the press is dropped
+        co_return;
+    if (windowHasFocus && !_isMinimized) {
+        co_await toggleWindowSize();
+        co_return;
+    }
+    if (_isMinimized) {
+        co_await toggleWindowSize();
+        if (_isMinimized) // not switched: the window is still busy with a switch
+            co_return;
+    }
+    co_await _windowManager->show();
+    co_await _windowManager->focus();
+    Q_EMIT summoned();
+}
+
 double ParametreController::widthMinimizeSize() const
 {
     return _widthMinimizeSize.value_or(qQNaN());

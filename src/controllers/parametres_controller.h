@@ -45,6 +45,12 @@ public:
 
     Q_INVOKABLE void startToggleWindowSize();
 
+    // The global shortcut: puts the window away (compact mode) when the user
+    // is already in it, and otherwise brings the search screen to the user:
+    // full size, shown and focused, then summoned() for the search field.
+    // Ignored while a switch or the first sizing is still running.
+    QCoro::Task<> summon(bool windowHasFocus);
+
     [[nodiscard]] double fullSizeWidth() const { return _fullSizeWidth; }
     [[nodiscard]] double fullSizeHeight() const { return _fullSizeHeight; }
     [[nodiscard]] double widthMinimizeSize() const;
@@ -63,6 +69,9 @@ Q_SIGNALS:
     void fullSizeWidthChanged();
     void fullSizeHeightChanged();
     void metricsChanged();
+    // The search screen was brought to the user: its field takes the
+    // keyboard focus with its text selected.
+    void summoned();
 
 private:
     QCoro::Task<> _initialize();

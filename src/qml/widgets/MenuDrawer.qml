@@ -3,7 +3,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvet
 
-// The side drawer: who made the program, and its version.
+// The side drawer: who made the program, its start with the session, and its version.
 Drawer {
     id: drawer
 
@@ -60,6 +60,32 @@ Drawer {
                     }
                 }
             }
+        }
+
+        Switch {
+            objectName: "autostartSwitch"
+            Layout.fillWidth: true
+            Layout.margins: 16
+            text: "Lancer Orvet à l’ouverture de session"
+            checked: Autostart.enabled
+            Accessible.name: text
+            onToggled: {
+                Autostart.enabled = checked
+                // A change the system refused puts the switch back.
+                checked = Qt.binding(() => Autostart.enabled)
+            }
+        }
+
+        Label {
+            objectName: "autostartError"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            visible: Autostart.errorString !== ""
+            text: Autostart.errorString
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.error
         }
 
         Item {

@@ -1,0 +1,153 @@
+#include "platform/autostart.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using orvet::Autostart;
+
+// The autostart entry in a configuration folder of the test's own.
+class TestAutostart : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir _dir;
+    QString _config;
+
+    QByteArray entry() const
+    {
+        QFile file(Autostart::entryPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(_dir.isValid());
+        _config = _dir.path() + QStringLiteral("/config");
+        QDir(_config).removeRecursively();
+        qputenv("XDG_CONFIG_HOME", _config.toUtf8());
+    }
+
+    void followsTheUserConfigurationFolder()
+    {
+        QCOMPARE(Autostart::entryPath(), _config + QStringLiteral("/autostart/orvet.desktop"));
+        qunsetenv("XDG_CONFIG_HOME");
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", _dir.path().toUtf8());
+        QCOMPARE(Autostart::entryPath(),
+                 _dir.path() + QStringLiteral("/.config/autostart/orvet.desktop"));
+        qputenv("HOME", home);
+    }
+
+    void writesAndRemovesTheEntry()
+    {
+        Autostart autostart;
+        QVERIFY(!autostart.enabled());
+        QSignalSpy changed(&autostart, &Autostart::enabledChanged);
+        QVERIFY(changed.isValid());
+
+        autostart.setEnabled(true); // the folder does not exist yet
+        QVERIFY(autostart.enabled());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(autostart.errorString().isEmpty());
+        const QByteArray text = entry();
+        QVERIFY(text.startsWith("[Desktop Entry]\n"));
+        QVERIFY(text.contains("\nType=Application\n"));
+        QVERIFY(
+            text.contains("\nExec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"));
+        QVERIFY(text.contains(
+            "\nComment=Chercher dans les procédures et règlements du portail Socle\n"));
+        QVERIFY(Autostart().enabled()); // read back by a new instance, as at the next start
+
+        autostart.setEnabled(true);
+        QCOMPARE(changed.count(), 1);
+
+        autostart.setEnabled(false);
+        QVERIFY(!autostart.enabled());
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!QFile::exists(Autostart::entryPath()));
+        QVERIFY(!Autostart().enabled());
+    }
+
+    void anEntryTurnedOffByHandIsOff_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("ours") << Autostart::desktopEntry("/usr/bin/orvet") << true;
+        QTest::newRow("hidden") << QByteArray("[Desktop Entry]\nExec=orvet\nHidden=true\n")
+                                << false;
+        QTest::newRow("turned off in GNOME")
+            << QByteArray("[Desktop Entry]\nExec=orvet\nX-GNOME-Autostart-enabled=false\n")
+            << false;
+    }
+
+    void anEntryTurnedOffByHandIsOff()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, enabled);
+        QVERIFY(QDir().mkpath(_config + QStringLiteral("/autostart")));
+        QFile file(Autostart::entryPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QCOMPARE(Autostart().enabled(), enabled);
+    }
+
+    void aFailedWriteLeavesTheSwitchOff()
+    {
+        // A file where the autostart folder should be: nothing can be written.
+        QVERIFY(QDir().mkpath(_config));
+        QFile blocker(_config + QStringLiteral("/autostart"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        Autostart autostart;
+        QSignalSpy changed(&autostart, &Autostart::enabledChanged);
+        QSignalSpy error(&autostart, &Autostart::errorStringChanged);
+        autostart.setEnabled(true);
+        QVERIFY(!autostart.enabled());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(error.count(), 1);
+        QVERIFY(autostart.errorString().startsWith(
+            QStringLiteral("Le démarrage automatique n’a pas pu être activé")));
+
+        QVERIFY(QFile::remove(blocker.fileName()));
+        autostart.setEnabled(true);
+        QVERIFY(autostart.enabled());
+        QVERIFY(autostart.errorString().isEmpty());
+        QCOMPARE(error.count(), 2);
+    }
+
+    void quotesTheExecutable_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/usr/bin/orvet"
+                               << "\"/usr/bin/orvet\"";
+        QTest::newRow("spaces") << "/opt/mes outils/orvet"
+                                << "\"/opt/mes outils/orvet\"";
+        QTest::newRow("percent") << "/opt/100%/orvet"
+                                 << "\"/opt/100%%/orvet\"";
+        QTest::newRow("dollar and backquote") << "/opt/$a`b/orvet"
+                                              << "\"/opt/\\\\$a\\\\`b/orvet\"";
+        QTest::newRow("double quote") << "/opt/a\"b/orvet"
+                                      << "\"/opt/a\\\\\"b/orvet\"";
+        QTest::newRow("backslash") << "/opt/a\\b/orvet"
+                                   << "\"/opt/a\\\\\\\\b/orvet\"";
+        QTest::newRow("accents") << "/home/léa/orvet"
+                                 << "\"/home/léa/orvet\"";
+    }
+
+    void quotesTheExecutable()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, exec);
+        QCOMPARE(Autostart::quoteExecArgument(path), exec);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAutostart)
+#include "tst_autostart.moc"
