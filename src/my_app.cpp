@@ -3,6 +3,7 @@
 #include "passeur_agent.h"
 #include "platform/app_version.h"
 #include "platform/cached_network.h"
+#include "platform/scene_graph_backend.h"
 #include "platform/window_manager.h"
 
 #include <QCoroQml>
@@ -36,6 +37,9 @@ MyApp::MyApp(QuickWindowManager &windowManager) : _windowManager(windowManager) 
 
 void MyApp::configureApplication()
 {
+    // Before the first window: without a GPU the software scene graph draws
+    // only what changed, where OpenGL on a CPU rasteriser redraws everything.
+    applySceneGraphBackend();
     applyApplicationIdentity();
     const QLocale french(QLocale::French, QLocale::France);
     QLocale::setDefault(french);

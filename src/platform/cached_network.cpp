@@ -1,15 +1,255 @@
 #include "platform/cached_network.h"
 
+#include <QBuffer>
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
 #include <QObject>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQmlEngine>
+#include <QQuickAsyncImageProvider>
+#include <QQuickTextureFactory>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace orvet {
 
 namespace {
 constexpr qint64 kMaximumCacheSize = 20 * 1024 * 1024; // logos are a few kB each
+// Decoded pictures kept for the run: a 50×50 logo is 10 kB, so this holds
+// hundreds; past it the least recently used ones are dropped.
+constexpr int kDecodedPicturesKiB = 8 * 1024;
+constexpr auto kProviderId = "remotepicture";
+
+QString pictureKey(const QUrl &url, const QSize &size)
+{
+    return url.toString(QUrl::FullyEncoded) + QLatin1Char('|') + QString::number(size.width()) +
+           QLatin1Char('x') + QString::number(size.height());
+}
+
+// Decodes as Qt Quick's Image would: within the requested size, keeping the
+// aspect ratio; vector pictures are drawn at that size, bitmaps only shrink.
+QImage decodePicture(const QByteArray &bytes, const QSize &requested, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const bool scalable = reader.format() == "svg" || reader.format() == "svgz";
+    QSize size = reader.size();
+    if (size.isValid() && (requested.width() > 0 || requested.height() > 0)) {
+        QSize target = requested;
+        if (target.width() <= 0)
+            target.setWidth(size.width() * target.height() / size.height());
+        if (target.height() <= 0)
+            target.setHeight(size.height() * target.width() / size.width());
+        const QSize fitted = size.scaled(target, Qt::KeepAspectRatio);
+        if (scalable || fitted.width() < size.width())
+            reader.setScaledSize(fitted);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        *error = reader.errorString();
+    return image;
+}
+
+// Where a finished picture goes: the response, as long as Qt still holds it.
+struct Delivery
+{
+    QMutex mutex;
+    std::function<void(const QImage &, const QString &)> target;
+
+    void deliver(const QImage &image, const QString &error)
+    {
+        const QMutexLocker lock(&mutex);
+        if (target)
+            target(image, error);
+    }
+};
+} // namespace
+
+// The run-long store of pictures: fetched once on the UI thread (through the
+// disk cache), decoded on the thread pool, kept decoded in memory.
+class RemotePictures final : public QObject, public std::enable_shared_from_this<RemotePictures>
+{
+public:
+    explicit RemotePictures(QString cacheDirectory) : _cacheDirectory(std::move(cacheDirectory))
+    {
+        _decoded.setMaxCost(kDecodedPicturesKiB);
+    }
+
+    // Any thread.
+    bool find(const QString &key, QImage *image)
+    {
+        const QMutexLocker lock(&_mutex);
+        if (const QImage *found = _decoded.object(key)) {
+            *image = *found;
+            return true;
+        }
+        return false;
+    }
+
+    // Any thread: fetches (or reuses the bytes of) `url`, decodes it at
+    // `size`, keeps it, and hands it to `delivery`.
+    void fetch(const QUrl &url, const QSize &size, std::shared_ptr<Delivery> delivery)
+    {
+        QMetaObject::invokeMethod(
+            this, [this, url, size, delivery] { _fetch(url, size, delivery); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    struct Waiter
+    {
+        QSize size;
+        std::shared_ptr<Delivery> delivery;
+    };
+
+    void _fetch(const QUrl &url, const QSize &size, const std::shared_ptr<Delivery> &delivery)
+    {
+        if (const auto bytes = _bytes.constFind(url); bytes != _bytes.constEnd()) {
+            _decode(url, *bytes, size, delivery);
+            return;
+        }
+        std::vector<Waiter> &waiters = _waiting[url];
+        waiters.push_back({size, delivery});
+        if (waiters.size() > 1)
+            return;    // already on its way
+        if (!_network) // opened with the first picture, not at start
+            _network = CachedNetworkFactory(_cacheDirectory).create(this);
+        QNetworkReply *reply = _network->get(QNetworkRequest(url));
+        connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+            reply->deleteLater();
+            const std::vector<Waiter> waiters = _waiting.take(url);
+            if (reply->error() != QNetworkReply::NoError) {
+                for (const Waiter &waiter : waiters)
+                    waiter.delivery->deliver({}, reply->errorString());
+                return;
+            }
+            const QByteArray bytes = reply->readAll();
+            _bytes.insert(url, bytes); // kept with the pictures: a few kB each
+            for (const Waiter &waiter : waiters)
+                _decode(url, bytes, waiter.size, waiter.delivery);
+        });
+    }
+
+    void _decode(const QUrl &url, const QByteArray &bytes, const QSize &size,
+                 const std::shared_ptr<Delivery> &delivery)
+    {
+        QThreadPool::globalInstance()->start(
+            [self = shared_from_this(), key = pictureKey(url, size), bytes, size, delivery] {
+                QString error;
+                const QImage image = decodePicture(bytes, size, &error);
+                if (!image.isNull())
+                    self->_keep(key, image);
+                delivery->deliver(image, error);
+            });
+    }
+
+    void _keep(const QString &key, const QImage &image)
+    {
+        const QMutexLocker lock(&_mutex);
+        _decoded.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    }
+
+    const QString _cacheDirectory;
+    QNetworkAccessManager *_network = nullptr;
+    QMutex _mutex; // guards _decoded, read from the image-loading threads
+    QCache<QString, QImage> _decoded;
+    QHash<QUrl, QByteArray> _bytes;            // UI thread only
+    QHash<QUrl, std::vector<Waiter>> _waiting; // UI thread only
+};
+
+namespace {
+class PictureResponse final : public QQuickImageResponse
+{
+public:
+    PictureResponse() : _delivery(std::make_shared<Delivery>())
+    {
+        _delivery->target = [this](const QImage &image, const QString &error) {
+            _image = image;
+            _error = image.isNull() && error.isEmpty() ? QStringLiteral("Image illisible") : error;
+            Q_EMIT finished();
+        };
+    }
+    ~PictureResponse() override
+    {
+        const QMutexLocker lock(&_delivery->mutex);
+        _delivery->target = nullptr;
+    }
+
+    [[nodiscard]] const std::shared_ptr<Delivery> &delivery() const { return _delivery; }
+
+    QQuickTextureFactory *textureFactory() const override
+    {
+        return _image.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(_image);
+    }
+    QString errorString() const override { return _image.isNull() ? _error : QString(); }
+
+private:
+    std::shared_ptr<Delivery> _delivery;
+    QImage _image;
+    QString _error;
+};
+
+class RemotePictureProvider final : public QQuickAsyncImageProvider
+{
+public:
+    explicit RemotePictureProvider(std::shared_ptr<RemotePictures> pictures)
+        : _pictures(std::move(pictures))
+    {
+    }
+
+    // On an image-loading thread.
+    QQuickImageResponse *requestImageResponse(const QString &id,
+                                              const QSize &requestedSize) override
+    {
+        auto *response = new PictureResponse();
+        const QUrl url = QUrl::fromEncoded(QByteArray::fromBase64(
+            id.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        QImage image;
+        if (_pictures->find(pictureKey(url, requestedSize), &image)) {
+            // Answered from memory; Qt listens once this returns.
+            QMetaObject::invokeMethod(
+                response,
+                [delivery = response->delivery(), image] { delivery->deliver(image, {}); },
+                Qt::QueuedConnection);
+        } else {
+            _pictures->fetch(url, requestedSize, response->delivery());
+        }
+        return response;
+    }
+
+private:
+    std::shared_ptr<RemotePictures> _pictures;
+};
+
+class RemotePictureInterceptor final : public QQmlAbstractUrlInterceptor
+{
+public:
+    QUrl intercept(const QUrl &url, DataType type) override
+    {
+        return type == UrlString ? remotePictureUrl(url) : url;
+    }
+};
+} // namespace
+
+QUrl remotePictureUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return url;
+    return QUrl(QStringLiteral("image://%1/").arg(QLatin1String(kProviderId)) +
+                QString::fromLatin1(url.toEncoded().toBase64(QByteArray::Base64UrlEncoding |
+                                                             QByteArray::OmitTrailingEquals)));
 }
 
 CachedNetworkFactory::CachedNetworkFactory(QString directory) : _directory(std::move(directory))
@@ -33,10 +273,20 @@ QNetworkAccessManager *CachedNetworkFactory::create(QObject *parent)
 
 void CachedNetworkFactory::install(QQmlEngine *engine, QString directory)
 {
-    // The engine does not own its factory: delete it with the engine.
+    // The engine owns neither its factory nor its interceptor: delete them
+    // with the engine. The picture store goes when its last user does.
     auto *factory = new CachedNetworkFactory(std::move(directory));
     engine->setNetworkAccessManagerFactory(factory);
-    QObject::connect(engine, &QObject::destroyed, [factory] { delete factory; });
+    auto *interceptor = new RemotePictureInterceptor();
+    engine->addUrlInterceptor(interceptor);
+    QObject::connect(engine, &QObject::destroyed, [factory, interceptor] {
+        delete factory;
+        delete interceptor;
+    });
+
+    std::shared_ptr<RemotePictures> pictures(new RemotePictures(factory->directory()),
+                                             [](RemotePictures *store) { store->deleteLater(); });
+    engine->addImageProvider(QLatin1String(kProviderId), new RemotePictureProvider(pictures));
 }
 
 } // namespace orvet
