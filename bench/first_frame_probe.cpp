@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -160,7 +161,13 @@ int main(int argc, char **argv)
     const int settleMs = std::atoi(argv[5]);
     const int idleMs = std::atoi(argv[6]);
 
+    // The server may still be closing the previous run's connections.
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    for (int attempt = 0; attempt < 50 && xcb_connection_has_error(connection); ++attempt) {
+        xcb_disconnect(connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        connection = xcb_connect(nullptr, nullptr);
+    }
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "first_frame_probe: no X display\n");
         return 2;
@@ -173,6 +180,11 @@ int main(int argc, char **argv)
     const pid_t child = fork();
     if (child == 0) {
         setsid(); // one process group to end, browsers included
+        // Its output is not ours: only the measurements go to stdout.
+        if (const int null = open("/dev/null", O_WRONLY); null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
         execvp(argv[separator + 1], argv + separator + 1);
         std::perror("exec");
         _exit(127);

@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QTimer>
 #include <QTranslator>
 
 namespace orvet {
@@ -57,7 +58,15 @@ bool MyApp::start()
     engine->setUiLanguage(QStringLiteral("fr_FR"));
     CachedNetworkFactory::install(engine); // the guides' logos, cached on disk
     view->setTitle(QString());
-    view->setIcon(QIcon(QStringLiteral(":/qt/qml/Orvet/assets/orvet.png")));
+    // The icon only after the first frame: reading it loads the image plugins.
+    QObject::connect(
+        view, &QQuickWindow::frameSwapped, view,
+        [view] {
+            QTimer::singleShot(0, view, [view] {
+                view->setIcon(QIcon(QStringLiteral(":/qt/qml/Orvet/assets/orvet.png")));
+            });
+        },
+        Qt::SingleShotConnection);
     // The root view's own wiring: controllers registered in their order, the
     // update check scheduled for after this first build.
     PasseurAgent::build();
