@@ -14,7 +14,6 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
-#include <QTimer>
 #include <QTranslator>
 
 namespace orvet {
@@ -60,13 +59,9 @@ bool MyApp::start()
     view->setTitle(QString());
     // The icon only after the first frame: reading it loads the image plugins.
     QObject::connect(
-        view, &QQuickWindow::frameSwapped, view,
-        [view] {
-            QTimer::singleShot(0, view, [view] {
-                view->setIcon(QIcon(QStringLiteral(":/qt/qml/Orvet/assets/orvet.png")));
-            });
-        },
-        Qt::SingleShotConnection);
+        view, &QQuickWindow::afterRendering, view,
+        [view] { view->setIcon(QIcon(QStringLiteral(":/qt/qml/Orvet/assets/orvet.png"))); },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     // The root view's own wiring: controllers registered in their order, the
     // update check scheduled for after this first build.
     PasseurAgent::build();
