@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCache>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
@@ -11,11 +12,16 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QQmlAbstractUrlInterceptor>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickAsyncImageProvider>
+#include <QQuickItem>
 #include <QQuickTextureFactory>
+#include <QQuickWindow>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,6 +82,94 @@ struct Delivery
 };
 } // namespace
 
+// Qt Quick keeps a decoded picture in its own cache only while an Image shows
+// it, and drops unused ones within seconds under memory pressure: a view built
+// again then waits for the picture (a frame or more of placeholders). Holding
+// each remote picture shown so far in a hidden Image of the same window,
+// with the same size and fill mode (autoTransform left to its default, as
+// the views leave it: Qt's cache key holds all three), keeps Qt's entry alive, and a view built
+// again gets the picture at once, in its first frame.
+class ShownPictureKeeper final : public QObject
+{
+public:
+    ShownPictureKeeper()
+    {
+        _timer.setSingleShot(true);
+        _timer.setInterval(250);
+        connect(&_timer, &QTimer::timeout, this, &ShownPictureKeeper::_holdShownPictures);
+    }
+
+    // A picture has arrived: look for the Images that show it, a little later.
+    void schedule()
+    {
+        _rounds = 20; // while some are still loading, a few more looks
+        _timer.start();
+    }
+
+private:
+    void _holdShownPictures()
+    {
+        bool loading = false;
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            if (auto *quickWindow = qobject_cast<QQuickWindow *>(window))
+                _holdIn(quickWindow->contentItem(), quickWindow, &loading);
+        if (loading && --_rounds > 0)
+            _timer.start();
+    }
+
+    void _holdIn(QQuickItem *item, QQuickWindow *window, bool *loading)
+    {
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (child->inherits("QQuickImage") && !child->property(kHeldProperty).toBool())
+                _hold(child, window, loading);
+            _holdIn(child, window, loading);
+        }
+    }
+
+    void _hold(QQuickItem *image, QQuickWindow *window, bool *loading)
+    {
+        const QUrl source = image->property("source").toUrl();
+        if (remotePictureUrl(source) == source)
+            return; // not a remote picture
+        if (image->property("status").toInt() != 1 /* Image.Ready */) {
+            *loading = true;
+            return;
+        }
+        const QSize size = image->property("sourceSize").toSize();
+        const int fillMode = image->property("fillMode").toInt();
+        const QString key = pictureKey(source, size) + QLatin1Char('|') +
+                            QString::number(fillMode) + QLatin1Char('|') +
+                            QString::number(quintptr(window));
+        if (_held.contains(key))
+            return;
+        QQmlEngine *engine = qmlEngine(image);
+        if (!engine)
+            return;
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nImage { visible: false; asynchronous: true }\n", QUrl());
+        QObject *object = component.beginCreate(engine->rootContext());
+        auto *keeper = qobject_cast<QQuickItem *>(object);
+        if (!keeper) {
+            delete object;
+            return;
+        }
+        keeper->setProperty(kHeldProperty, true);
+        keeper->setParentItem(window->contentItem()); // same window, same pixel ratio
+        keeper->setParent(window->contentItem());
+        keeper->setProperty("sourceSize", size);
+        keeper->setProperty("fillMode", fillMode);
+        keeper->setProperty("source", source);
+        component.completeCreate();
+        _held.insert(key);
+    }
+
+    static constexpr const char *kHeldProperty = "_orvetHeldPicture";
+    QTimer _timer;
+    int _rounds = 0;
+    QSet<QString> _held;
+};
+
 // The run-long store of pictures: fetched once on the UI thread (through the
 // disk cache), decoded on the thread pool, kept decoded in memory.
 class RemotePictures final : public QObject, public std::enable_shared_from_this<RemotePictures>
@@ -95,6 +189,14 @@ public:
             return true;
         }
         return false;
+    }
+
+    // Any thread: a picture was handed to Qt Quick; the Images showing it are
+    // looked for a little later.
+    void shown()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { _keeper.schedule(); }, Qt::QueuedConnection);
     }
 
     // Any thread: fetches (or reuses the bytes of) `url`, decodes it at
@@ -151,6 +253,7 @@ private:
                 if (!image.isNull())
                     self->_keep(key, image);
                 delivery->deliver(image, error);
+                self->shown();
             });
     }
 
@@ -162,6 +265,7 @@ private:
 
     const QString _cacheDirectory;
     QNetworkAccessManager *_network = nullptr;
+    ShownPictureKeeper _keeper;
     QMutex _mutex; // guards _decoded, read from the image-loading threads
     QCache<QString, QImage> _decoded;
     QHash<QUrl, QByteArray> _bytes;            // UI thread only
@@ -222,6 +326,7 @@ public:
                 response,
                 [delivery = response->delivery(), image] { delivery->deliver(image, {}); },
                 Qt::QueuedConnection);
+            _pictures->shown();
         } else {
             _pictures->fetch(url, requestedSize, response->delivery());
         }
