@@ -8,7 +8,7 @@
 // The window is expected in the rectangle X Y W H of a screen whose
 // background is black (Xvfb -br, no compositor): the first frame is the moment
 // most pixels of two rows across that rectangle are no longer black. Prints
-// one line: first_frame_ms=… pss_kib=… idle_cpu_percent=… (-1 when not
+// one line: first_frame_ms=… pss_kib=… uss_kib=… idle_cpu_percent=… (-1 when not
 // measured).
 #include <chrono>
 #include <csignal>
@@ -99,13 +99,14 @@ std::set<int> processTree(int root)
     return tree;
 }
 
-long pssKib(int pid)
+// One field of smaps_rollup, in kB: "Pss:", "Private_Clean:", ...
+long rollupKib(int pid, const std::string &field)
 {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
     std::string key;
     long value = 0;
     while (rollup >> key) {
-        if (key == "Pss:") {
+        if (key == field) {
             rollup >> value;
             return value;
         }
@@ -208,9 +209,14 @@ int main(int argc, char **argv)
     const double left = settleMs - millisecondsSince(start);
     if (left > 0)
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+    // PSS shares each page among the processes that map it, so it depends on
+    // what else runs; USS (the private pages) does not.
     long pss = 0;
-    for (int pid : processTree(child))
-        pss += pssKib(pid);
+    long uss = 0;
+    for (int pid : processTree(child)) {
+        pss += rollupKib(pid, "Pss:");
+        uss += rollupKib(pid, "Private_Clean:") + rollupKib(pid, "Private_Dirty:");
+    }
 
     double idlePercent = -1;
     if (idleMs > 0) {
@@ -232,7 +238,7 @@ int main(int argc, char **argv)
         }
     }
     xcb_disconnect(connection);
-    std::printf("first_frame_ms=%.1f pss_kib=%ld idle_cpu_percent=%.2f\n", firstFrame, pss,
-                idlePercent);
+    std::printf("first_frame_ms=%.1f pss_kib=%ld uss_kib=%ld idle_cpu_percent=%.2f\n", firstFrame,
+                pss, uss, idlePercent);
     return firstFrame < 0 ? 1 : 0;
 }
