@@ -210,7 +210,7 @@ int main(int argc, char **argv)
     if (left > 0)
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
     // PSS shares each page among the processes that map it, so it depends on
-    // what else runs; USS (the private pages) does not.
+    // what else runs; USS counts only the pages no other process maps.
     long pss = 0;
     long uss = 0;
     for (int pid : processTree(child)) {
