@@ -1,9 +1,11 @@
 #include "loopback_server.h"
 #include "platform/cached_network.h"
 
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -122,7 +124,56 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 3 /* Error */, 5000);
     }
 
+    // A picture once shown comes back at once in a view built again, in its
+    // first frame, even after Qt Quick's own cache was emptied by a large
+    // picture going out of use.
+    void shownPicturesComeBackAtOnce()
+    {
+        LoopbackServer server([](const LoopbackServer::Request &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
+        });
+        const QByteArray logo =
+            imageQml(server.root() + QStringLiteral("/logos/PAIE.svg"), 50, true)
+                .replace("Image {", "Image { fillMode: Image.PreserveAspectFit;");
+        QQuickWindow window;
+        window.resize(200, 200);
+        const qsizetype before = window.contentItem()->childItems().size();
+
+        std::unique_ptr<QObject> first(createIn(&window, logo));
+        QTRY_COMPARE_WITH_TIMEOUT(first->property("status").toInt(), 1 /* Ready */, 5000);
+        // The picture is held by the window (one hidden Image more).
+        QTRY_COMPARE_WITH_TIMEOUT(window.contentItem()->childItems().size(), before + 2, 5000);
+        first.reset();
+
+        // 12 MB decoded and dropped: more than Qt Quick keeps of unused pictures.
+        QTemporaryDir pictures;
+        const QString large = pictures.filePath(QStringLiteral("large.png"));
+        QImage(1800, 1800, QImage::Format_ARGB32).save(large);
+        std::unique_ptr<QObject> big(createIn(&window, "import QtQuick\nImage { source: \"" +
+                                                           QUrl::fromLocalFile(large).toEncoded() +
+                                                           "\" }\n"));
+        QCOMPARE(big->property("status").toInt(), 1 /* Ready */);
+        big.reset();
+
+        std::unique_ptr<QObject> again(createIn(&window, logo));
+        QCOMPARE(again->property("status").toInt(), 1 /* Ready, not Loading */);
+    }
+
 private:
+    // Built as a view builds its items: in the window, then completed.
+    QObject *createIn(QQuickWindow *window, const QByteArray &qml)
+    {
+        QQmlComponent component(_engine.get());
+        component.setData(qml, QUrl());
+        QObject *object = component.beginCreate(_engine->rootContext());
+        if (auto *item = qobject_cast<QQuickItem *>(object))
+            item->setParentItem(window->contentItem());
+        component.completeCreate();
+        if (!object)
+            qWarning() << component.errors();
+        return object;
+    }
+
     QObject *create(const QByteArray &qml)
     {
         QQmlComponent component(_engine.get());
