@@ -3,6 +3,7 @@
 #include "passeur_agent.h"
 #include "platform/app_version.h"
 #include "platform/cached_network.h"
+#include "platform/scene_graph_backend.h"
 #include "platform/window_manager.h"
 
 #include <QCoroQml>
@@ -36,6 +37,9 @@ MyApp::MyApp(QuickWindowManager &windowManager) : _windowManager(windowManager) 
 
 void MyApp::configureApplication()
 {
+    // Before the first window: without a GPU the software scene graph draws
+    // only what changed, where OpenGL on a CPU rasteriser redraws everything.
+    applySceneGraphBackend();
     applyApplicationIdentity();
     const QLocale french(QLocale::French, QLocale::France);
     QLocale::setDefault(french);
@@ -53,7 +57,11 @@ bool MyApp::start()
     engine->setUiLanguage(QStringLiteral("fr_FR"));
     CachedNetworkFactory::install(engine); // the guides' logos, cached on disk
     view->setTitle(QString());
-    view->setIcon(QIcon(QStringLiteral(":/qt/qml/Orvet/assets/orvet.png")));
+    // The icon only after the first frame: reading it loads the image plugins.
+    QObject::connect(
+        view, &QQuickWindow::afterRendering, view,
+        [view] { view->setIcon(QIcon(QStringLiteral(":/qt/qml/Orvet/assets/orvet.png"))); },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     // The root view's own wiring: controllers registered in their order, the
     // update check scheduled for after this first build.
     PasseurAgent::build();

@@ -1,15 +1,360 @@
 #include "platform/cached_network.h"
 
+#include <QBuffer>
+#include <QCache>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
 #include <QObject>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickAsyncImageProvider>
+#include <QQuickItem>
+#include <QQuickTextureFactory>
+#include <QQuickWindow>
+#include <QSet>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace orvet {
 
 namespace {
 constexpr qint64 kMaximumCacheSize = 20 * 1024 * 1024; // logos are a few kB each
+// Decoded pictures kept for the run: a 50×50 logo is 10 kB, so this holds
+// hundreds; past it the least recently used ones are dropped.
+constexpr int kDecodedPicturesKiB = 8 * 1024;
+constexpr auto kProviderId = "remotepicture";
+
+QString pictureKey(const QUrl &url, const QSize &size)
+{
+    return url.toString(QUrl::FullyEncoded) + QLatin1Char('|') + QString::number(size.width()) +
+           QLatin1Char('x') + QString::number(size.height());
+}
+
+// Decodes as Qt Quick's Image would: within the requested size, keeping the
+// aspect ratio; vector pictures are drawn at that size, bitmaps only shrink.
+QImage decodePicture(const QByteArray &bytes, const QSize &requested, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const bool scalable = reader.format() == "svg" || reader.format() == "svgz";
+    QSize size = reader.size();
+    if (size.isValid() && (requested.width() > 0 || requested.height() > 0)) {
+        QSize target = requested;
+        if (target.width() <= 0)
+            target.setWidth(size.width() * target.height() / size.height());
+        if (target.height() <= 0)
+            target.setHeight(size.height() * target.width() / size.width());
+        const QSize fitted = size.scaled(target, Qt::KeepAspectRatio);
+        if (scalable || fitted.width() < size.width())
+            reader.setScaledSize(fitted);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        *error = reader.errorString();
+    return image;
+}
+
+// Where a finished picture goes: the response, as long as Qt still holds it.
+struct Delivery
+{
+    QMutex mutex;
+    std::function<void(const QImage &, const QString &)> target;
+
+    void deliver(const QImage &image, const QString &error)
+    {
+        const QMutexLocker lock(&mutex);
+        if (target)
+            target(image, error);
+    }
+};
+} // namespace
+
+// Qt Quick keeps a decoded picture in its own cache only while an Image shows
+// it, and drops unused ones within seconds under memory pressure: a view built
+// again then waits for the picture (a frame or more of placeholders). Holding
+// each remote picture shown so far in a hidden Image of the same window,
+// with the same size and fill mode (autoTransform left to its default, as
+// the views leave it: Qt's cache key holds all three), keeps Qt's entry alive, and a view built
+// again gets the picture at once, in its first frame.
+class ShownPictureKeeper final : public QObject
+{
+public:
+    ShownPictureKeeper()
+    {
+        _timer.setSingleShot(true);
+        _timer.setInterval(250);
+        connect(&_timer, &QTimer::timeout, this, &ShownPictureKeeper::_holdShownPictures);
+    }
+
+    // A picture has arrived: look for the Images that show it, a little later.
+    void schedule()
+    {
+        _rounds = 20; // while some are still loading, a few more looks
+        _timer.start();
+    }
+
+private:
+    void _holdShownPictures()
+    {
+        bool loading = false;
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            if (auto *quickWindow = qobject_cast<QQuickWindow *>(window))
+                _holdIn(quickWindow->contentItem(), quickWindow, &loading);
+        if (loading && --_rounds > 0)
+            _timer.start();
+    }
+
+    void _holdIn(QQuickItem *item, QQuickWindow *window, bool *loading)
+    {
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (child->inherits("QQuickImage") && !child->property(kHeldProperty).toBool())
+                _hold(child, window, loading);
+            _holdIn(child, window, loading);
+        }
+    }
+
+    void _hold(QQuickItem *image, QQuickWindow *window, bool *loading)
+    {
+        const QUrl source = image->property("source").toUrl();
+        if (remotePictureUrl(source) == source)
+            return; // not a remote picture
+        if (image->property("status").toInt() != 1 /* Image.Ready */) {
+            *loading = true;
+            return;
+        }
+        const QSize size = image->property("sourceSize").toSize();
+        const int fillMode = image->property("fillMode").toInt();
+        const QString key = pictureKey(source, size) + QLatin1Char('|') +
+                            QString::number(fillMode) + QLatin1Char('|') +
+                            QString::number(quintptr(window));
+        if (_held.contains(key))
+            return;
+        QQmlEngine *engine = qmlEngine(image);
+        if (!engine)
+            return;
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nImage { visible: false; asynchronous: true }\n", QUrl());
+        QObject *object = component.beginCreate(engine->rootContext());
+        auto *keeper = qobject_cast<QQuickItem *>(object);
+        if (!keeper) {
+            delete object;
+            return;
+        }
+        keeper->setProperty(kHeldProperty, true);
+        keeper->setParentItem(window->contentItem()); // same window, same pixel ratio
+        keeper->setParent(window->contentItem());
+        keeper->setProperty("sourceSize", size);
+        keeper->setProperty("fillMode", fillMode);
+        keeper->setProperty("source", source);
+        component.completeCreate();
+        _held.insert(key);
+    }
+
+    static constexpr const char *kHeldProperty = "_orvetHeldPicture";
+    QTimer _timer;
+    int _rounds = 0;
+    QSet<QString> _held;
+};
+
+// The run-long store of pictures: fetched once on the UI thread (through the
+// disk cache), decoded on the thread pool, kept decoded in memory.
+class RemotePictures final : public QObject, public std::enable_shared_from_this<RemotePictures>
+{
+public:
+    explicit RemotePictures(QString cacheDirectory) : _cacheDirectory(std::move(cacheDirectory))
+    {
+        _decoded.setMaxCost(kDecodedPicturesKiB);
+    }
+
+    // Any thread.
+    bool find(const QString &key, QImage *image)
+    {
+        const QMutexLocker lock(&_mutex);
+        if (const QImage *found = _decoded.object(key)) {
+            *image = *found;
+            return true;
+        }
+        return false;
+    }
+
+    // Any thread: a picture was handed to Qt Quick; the Images showing it are
+    // looked for a little later.
+    void shown()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { _keeper.schedule(); }, Qt::QueuedConnection);
+    }
+
+    // Any thread: fetches (or reuses the bytes of) `url`, decodes it at
+    // `size`, keeps it, and hands it to `delivery`.
+    void fetch(const QUrl &url, const QSize &size, std::shared_ptr<Delivery> delivery)
+    {
+        QMetaObject::invokeMethod(
+            this, [this, url, size, delivery] { _fetch(url, size, delivery); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    struct Waiter
+    {
+        QSize size;
+        std::shared_ptr<Delivery> delivery;
+    };
+
+    void _fetch(const QUrl &url, const QSize &size, const std::shared_ptr<Delivery> &delivery)
+    {
+        if (const auto bytes = _bytes.constFind(url); bytes != _bytes.constEnd()) {
+            _decode(url, *bytes, size, delivery);
+            return;
+        }
+        std::vector<Waiter> &waiters = _waiting[url];
+        waiters.push_back({size, delivery});
+        if (waiters.size() > 1)
+            return;    // already on its way
+        if (!_network) // opened with the first picture, not at start
+            _network = CachedNetworkFactory(_cacheDirectory).create(this);
+        QNetworkReply *reply = _network->get(QNetworkRequest(url));
+        connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+            reply->deleteLater();
+            const std::vector<Waiter> waiters = _waiting.take(url);
+            if (reply->error() != QNetworkReply::NoError) {
+                for (const Waiter &waiter : waiters)
+                    waiter.delivery->deliver({}, reply->errorString());
+                return;
+            }
+            const QByteArray bytes = reply->readAll();
+            _bytes.insert(url, bytes); // kept with the pictures: a few kB each
+            for (const Waiter &waiter : waiters)
+                _decode(url, bytes, waiter.size, waiter.delivery);
+        });
+    }
+
+    void _decode(const QUrl &url, const QByteArray &bytes, const QSize &size,
+                 const std::shared_ptr<Delivery> &delivery)
+    {
+        QThreadPool::globalInstance()->start(
+            [self = shared_from_this(), key = pictureKey(url, size), bytes, size, delivery] {
+                QString error;
+                const QImage image = decodePicture(bytes, size, &error);
+                if (!image.isNull())
+                    self->_keep(key, image);
+                delivery->deliver(image, error);
+                self->shown();
+            });
+    }
+
+    void _keep(const QString &key, const QImage &image)
+    {
+        const QMutexLocker lock(&_mutex);
+        _decoded.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    }
+
+    const QString _cacheDirectory;
+    QNetworkAccessManager *_network = nullptr;
+    ShownPictureKeeper _keeper;
+    QMutex _mutex; // guards _decoded, read from the image-loading threads
+    QCache<QString, QImage> _decoded;
+    QHash<QUrl, QByteArray> _bytes;            // UI thread only
+    QHash<QUrl, std::vector<Waiter>> _waiting; // UI thread only
+};
+
+namespace {
+class PictureResponse final : public QQuickImageResponse
+{
+public:
+    PictureResponse() : _delivery(std::make_shared<Delivery>())
+    {
+        _delivery->target = [this](const QImage &image, const QString &error) {
+            _image = image;
+            _error = image.isNull() && error.isEmpty() ? QStringLiteral("Image illisible") : error;
+            Q_EMIT finished();
+        };
+    }
+    ~PictureResponse() override
+    {
+        const QMutexLocker lock(&_delivery->mutex);
+        _delivery->target = nullptr;
+    }
+
+    [[nodiscard]] const std::shared_ptr<Delivery> &delivery() const { return _delivery; }
+
+    QQuickTextureFactory *textureFactory() const override
+    {
+        return _image.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(_image);
+    }
+    QString errorString() const override { return _image.isNull() ? _error : QString(); }
+
+private:
+    std::shared_ptr<Delivery> _delivery;
+    QImage _image;
+    QString _error;
+};
+
+class RemotePictureProvider final : public QQuickAsyncImageProvider
+{
+public:
+    explicit RemotePictureProvider(std::shared_ptr<RemotePictures> pictures)
+        : _pictures(std::move(pictures))
+    {
+    }
+
+    // On an image-loading thread.
+    QQuickImageResponse *requestImageResponse(const QString &id,
+                                              const QSize &requestedSize) override
+    {
+        auto *response = new PictureResponse();
+        const QUrl url = QUrl::fromEncoded(QByteArray::fromBase64(
+            id.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        QImage image;
+        if (_pictures->find(pictureKey(url, requestedSize), &image)) {
+            // Answered from memory; Qt listens once this returns.
+            QMetaObject::invokeMethod(
+                response,
+                [delivery = response->delivery(), image] { delivery->deliver(image, {}); },
+                Qt::QueuedConnection);
+            _pictures->shown();
+        } else {
+            _pictures->fetch(url, requestedSize, response->delivery());
+        }
+        return response;
+    }
+
+private:
+    std::shared_ptr<RemotePictures> _pictures;
+};
+
+class RemotePictureInterceptor final : public QQmlAbstractUrlInterceptor
+{
+public:
+    QUrl intercept(const QUrl &url, DataType type) override
+    {
+        return type == UrlString ? remotePictureUrl(url) : url;
+    }
+};
+} // namespace
+
+QUrl remotePictureUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return url;
+    return QUrl(QStringLiteral("image://%1/").arg(QLatin1String(kProviderId)) +
+                QString::fromLatin1(url.toEncoded().toBase64(QByteArray::Base64UrlEncoding |
+                                                             QByteArray::OmitTrailingEquals)));
 }
 
 CachedNetworkFactory::CachedNetworkFactory(QString directory) : _directory(std::move(directory))
@@ -33,10 +378,20 @@ QNetworkAccessManager *CachedNetworkFactory::create(QObject *parent)
 
 void CachedNetworkFactory::install(QQmlEngine *engine, QString directory)
 {
-    // The engine does not own its factory: delete it with the engine.
+    // The engine owns neither its factory nor its interceptor: delete them
+    // with the engine. The picture store goes when its last user does.
     auto *factory = new CachedNetworkFactory(std::move(directory));
     engine->setNetworkAccessManagerFactory(factory);
-    QObject::connect(engine, &QObject::destroyed, [factory] { delete factory; });
+    auto *interceptor = new RemotePictureInterceptor();
+    engine->addUrlInterceptor(interceptor);
+    QObject::connect(engine, &QObject::destroyed, [factory, interceptor] {
+        delete factory;
+        delete interceptor;
+    });
+
+    std::shared_ptr<RemotePictures> pictures(new RemotePictures(factory->directory()),
+                                             [](RemotePictures *store) { store->deleteLater(); });
+    engine->addImageProvider(QLatin1String(kProviderId), new RemotePictureProvider(pictures));
 }
 
 } // namespace orvet

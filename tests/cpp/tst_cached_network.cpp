@@ -1,0 +1,192 @@
+#include "loopback_server.h"
+#include "platform/cached_network.h"
+
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+const QByteArray kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+                        "<rect width='100' height='50' fill='#1E88E5'/></svg>";
+
+// The logo of a guide as the views load it.
+QByteArray imageQml(const QString &url, int size, bool cache)
+{
+    return QStringLiteral("import QtQuick\nImage { asynchronous: true; sourceSize.width: %2; "
+                          "sourceSize.height: %2; cache: %3; source: \"%1\" }\n")
+        .arg(url)
+        .arg(size)
+        .arg(cache ? "true" : "false")
+        .toUtf8();
+}
+} // namespace
+
+class TestCachedNetwork : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        _cache = std::make_unique<QTemporaryDir>();
+        _engine = std::make_unique<QQmlEngine>();
+        orvet::CachedNetworkFactory::install(_engine.get(), _cache->path());
+    }
+    void cleanup()
+    {
+        _engine.reset();
+        _cache.reset();
+    }
+
+    void picturesGoThroughTheStore_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("rerouted");
+
+        QTest::newRow("http") << "http://127.0.0.1:8984/logos/CONG.svg" << true;
+        QTest::newRow("https with query") << "https://portail.example/logo?id=3&t=a%20b" << true;
+        QTest::newRow("upper-case scheme") << "HTTP://127.0.0.1/x.svg" << true;
+        QTest::newRow("packaged asset") << "qrc:/qt/qml/Orvet/assets/mascotte.png" << false;
+        QTest::newRow("local file") << "file:///tmp/logo.svg" << false;
+        QTest::newRow("image provider") << "image://other/x" << false;
+        QTest::newRow("data") << "data:image/png;base64,AAAA" << false;
+    }
+
+    void picturesGoThroughTheStore()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, rerouted);
+        const QUrl result = orvet::remotePictureUrl(QUrl(url));
+        if (rerouted)
+            QCOMPARE(result.scheme(), QStringLiteral("image"));
+        else
+            QCOMPARE(result, QUrl(url));
+    }
+
+    // Built again, a view shows its logo from memory: no new request, even
+    // when the server is gone, and at any size.
+    void picturesStayInMemoryForTheRun()
+    {
+        auto server = std::make_unique<LoopbackServer>([](const LoopbackServer::Request &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
+        });
+        const QString url = server->root() + QStringLiteral("/logos/CONG.svg");
+
+        std::unique_ptr<QObject> first(create(imageQml(url, 50, true)));
+        QTRY_COMPARE_WITH_TIMEOUT(first->property("status").toInt(), 1 /* Ready */, 5000);
+        QCOMPARE(first->property("implicitWidth").toInt(), 50);
+        QCOMPARE(first->property("implicitHeight").toInt(), 25);
+        QCOMPARE(server->requests().size(), 1);
+        first.reset();
+        server.reset();
+
+        // cache: false leaves Qt's own pixmap cache out: only the store answers.
+        for (const int size : {50, 20}) {
+            std::unique_ptr<QObject> again(create(imageQml(url, size, false)));
+            QTRY_COMPARE_WITH_TIMEOUT(again->property("status").toInt(), 1 /* Ready */, 5000);
+            QCOMPARE(again->property("implicitWidth").toInt(), size);
+        }
+    }
+
+    // A failure is not kept: the next view asks the server again.
+    void failuresAreNotKept()
+    {
+        int status = 404;
+        LoopbackServer server([&status](const LoopbackServer::Request &) {
+            return LoopbackServer::Reply{LoopbackServer::response(
+                status, status == 200 ? kSvg : QByteArray("absent"), "image/svg+xml")};
+        });
+        const QString url = server.root() + QStringLiteral("/logos/FORM.svg");
+
+        std::unique_ptr<QObject> missing(create(imageQml(url, 50, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(missing->property("status").toInt(), 3 /* Error */, 5000);
+
+        status = 200;
+        std::unique_ptr<QObject> found(create(imageQml(url, 50, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(found->property("status").toInt(), 1 /* Ready */, 5000);
+        QCOMPARE(server.requests().size(), 2);
+    }
+
+    // Not a picture: the view gets an error, as with a direct load.
+    void unreadableBytesAreAnError()
+    {
+        LoopbackServer server([](const LoopbackServer::Request &) {
+            return LoopbackServer::Reply{
+                LoopbackServer::response(200, "pas une image", "text/plain")};
+        });
+        std::unique_ptr<QObject> image(
+            create(imageQml(server.root() + QStringLiteral("/logos/BAD.svg"), 50, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 3 /* Error */, 5000);
+    }
+
+    // A picture once shown comes back at once in a view built again, in its
+    // first frame, even after Qt Quick's own cache was emptied by a large
+    // picture going out of use.
+    void shownPicturesComeBackAtOnce()
+    {
+        LoopbackServer server([](const LoopbackServer::Request &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
+        });
+        const QByteArray logo =
+            imageQml(server.root() + QStringLiteral("/logos/PAIE.svg"), 50, true)
+                .replace("Image {", "Image { fillMode: Image.PreserveAspectFit;");
+        QQuickWindow window;
+        window.resize(200, 200);
+        const qsizetype before = window.contentItem()->childItems().size();
+
+        std::unique_ptr<QObject> first(createIn(&window, logo));
+        QTRY_COMPARE_WITH_TIMEOUT(first->property("status").toInt(), 1 /* Ready */, 5000);
+        // The picture is held by the window (one hidden Image more).
+        QTRY_COMPARE_WITH_TIMEOUT(window.contentItem()->childItems().size(), before + 2, 5000);
+        first.reset();
+
+        // 12 MB decoded and dropped: more than Qt Quick keeps of unused pictures.
+        QTemporaryDir pictures;
+        const QString large = pictures.filePath(QStringLiteral("large.png"));
+        QImage(1800, 1800, QImage::Format_ARGB32).save(large);
+        std::unique_ptr<QObject> big(createIn(&window, "import QtQuick\nImage { source: \"" +
+                                                           QUrl::fromLocalFile(large).toEncoded() +
+                                                           "\" }\n"));
+        QCOMPARE(big->property("status").toInt(), 1 /* Ready */);
+        big.reset();
+
+        std::unique_ptr<QObject> again(createIn(&window, logo));
+        QCOMPARE(again->property("status").toInt(), 1 /* Ready, not Loading */);
+    }
+
+private:
+    // Built as a view builds its items: in the window, then completed.
+    QObject *createIn(QQuickWindow *window, const QByteArray &qml)
+    {
+        QQmlComponent component(_engine.get());
+        component.setData(qml, QUrl());
+        QObject *object = component.beginCreate(_engine->rootContext());
+        if (auto *item = qobject_cast<QQuickItem *>(object))
+            item->setParentItem(window->contentItem());
+        component.completeCreate();
+        if (!object)
+            qWarning() << component.errors();
+        return object;
+    }
+
+    QObject *create(const QByteArray &qml)
+    {
+        QQmlComponent component(_engine.get());
+        component.setData(qml, QUrl());
+        QObject *object = component.create();
+        if (!object)
+            qWarning() << component.errors();
+        return object;
+    }
+
+    std::unique_ptr<QTemporaryDir> _cache;
+    std::unique_ptr<QQmlEngine> _engine;
+};
+
+QTEST_MAIN(TestCachedNetwork)
+#include "tst_cached_network.moc"

@@ -1,0 +1,167 @@
+#include "platform/scene_graph_backend.h"
+
+#include <QTest>
+
+using orvet::OpenGlProbe;
+using orvet::SceneGraphBackend;
+using orvet::SceneGraphChoice;
+using orvet::SceneGraphInputs;
+
+Q_DECLARE_METATYPE(SceneGraphBackend)
+
+namespace {
+constexpr auto kNoOpenGl = "<no OpenGL>";
+}
+
+class TestSceneGraphBackend : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void choosesBackend_data()
+    {
+        QTest::addColumn<QString>("quickBackend"); // QT_QUICK_BACKEND, empty when unset
+        QTest::addColumn<QString>("rhiBackend");   // QSG_RHI_BACKEND, empty when unset
+        QTest::addColumn<QString>("renderer");     // GL_RENDERER, or kNoOpenGl
+        QTest::addColumn<SceneGraphBackend>("expected");
+        QTest::addColumn<bool>("probed");
+
+        const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+        const QString intel = QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
+
+        // Real renderer strings, each driver as it names itself.
+        QTest::newRow("Mesa llvmpipe") << ""
+                                       << "" << llvmpipe << SceneGraphBackend::Software << true;
+        QTest::newRow("Mesa softpipe") << ""
+                                       << ""
+                                       << "softpipe" << SceneGraphBackend::Software << true;
+        QTest::newRow("Mesa classic swrast")
+            << ""
+            << ""
+            << "Software Rasterizer" << SceneGraphBackend::Software << true;
+        QTest::newRow("swrast named as such") << ""
+                                              << ""
+                                              << "swrast" << SceneGraphBackend::Software << true;
+        QTest::newRow("WARP through D3D12")
+            << ""
+            << ""
+            << "D3D12 (Microsoft Basic Render Driver)" << SceneGraphBackend::Software << true;
+        QTest::newRow("WARP by its short name")
+            << ""
+            << ""
+            << "Microsoft WARP" << SceneGraphBackend::Software << true;
+        QTest::newRow("Windows GDI Generic")
+            << ""
+            << ""
+            << "GDI Generic" << SceneGraphBackend::Software << true;
+        QTest::newRow("upper case") << ""
+                                    << ""
+                                    << "LLVMPIPE" << SceneGraphBackend::Software << true;
+        QTest::newRow("no OpenGL at all") << ""
+                                          << "" << kNoOpenGl << SceneGraphBackend::Software << true;
+        QTest::newRow("context without a renderer name")
+            << ""
+            << ""
+            << "  " << SceneGraphBackend::Software << true;
+        QTest::newRow("Intel") << ""
+                               << "" << intel << SceneGraphBackend::Hardware << true;
+        QTest::newRow("NVIDIA") << ""
+                                << ""
+                                << "NVIDIA GeForce RTX 3060/PCIe/SSE2"
+                                << SceneGraphBackend::Hardware << true;
+        QTest::newRow("AMD") << ""
+                             << ""
+                             << "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)"
+                             << SceneGraphBackend::Hardware << true;
+        QTest::newRow("virtual GPU")
+            << ""
+            << ""
+            << "virgl (Mesa 22.3.6)" << SceneGraphBackend::Hardware << true;
+        // "warp" only as a word of its own.
+        QTest::newRow("warp inside a word")
+            << ""
+            << ""
+            << "Warpcore GX 9" << SceneGraphBackend::Hardware << true;
+
+        // The user's variables win, whatever the machine, and spare the probe.
+        QTest::newRow("QT_QUICK_BACKEND=software on a GPU")
+            << "software"
+            << "" << intel << SceneGraphBackend::User << false;
+        QTest::newRow("QT_QUICK_BACKEND=rhi on llvmpipe")
+            << "rhi"
+            << "" << llvmpipe << SceneGraphBackend::User << false;
+        QTest::newRow("QSG_RHI_BACKEND=opengl on llvmpipe")
+            << ""
+            << "opengl" << llvmpipe << SceneGraphBackend::User << false;
+        QTest::newRow("QSG_RHI_BACKEND=vulkan without OpenGL")
+            << ""
+            << "vulkan" << kNoOpenGl << SceneGraphBackend::User << false;
+        QTest::newRow("both set") << "software"
+                                  << "opengl" << intel << SceneGraphBackend::User << false;
+    }
+
+    void choosesBackend()
+    {
+        QFETCH(QString, quickBackend);
+        QFETCH(QString, rhiBackend);
+        QFETCH(QString, renderer);
+        QFETCH(SceneGraphBackend, expected);
+        QFETCH(bool, probed);
+
+        int probes = 0;
+        const SceneGraphChoice choice =
+            orvet::chooseSceneGraphBackend({quickBackend, rhiBackend, [&] {
+                                                ++probes;
+                                                if (renderer == QLatin1String(kNoOpenGl))
+                                                    return OpenGlProbe{false, {}, {}};
+                                                return OpenGlProbe{true, renderer, {}};
+                                            }});
+        QCOMPARE(choice.backend, expected);
+        QCOMPARE(choice.probed, probed);
+        QCOMPARE(probes, probed ? 1 : 0);
+        QVERIFY(!choice.reason.isEmpty());
+    }
+
+    // The console line names what decided: the user's variable or the renderer.
+    void reasonNamesTheCause_data()
+    {
+        QTest::addColumn<QString>("quickBackend");
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<QString>("expectedPart");
+
+        QTest::newRow("user variable") << "software"
+                                       << ""
+                                       << "QT_QUICK_BACKEND=software";
+        QTest::newRow("software renderer") << ""
+                                           << "llvmpipe (LLVM 15.0.6, 256 bits)"
+                                           << "llvmpipe (LLVM 15.0.6, 256 bits)";
+        QTest::newRow("hardware renderer") << ""
+                                           << "Mesa Intel(R) Iris(R) Xe Graphics"
+                                           << "Mesa Intel(R) Iris(R) Xe Graphics";
+    }
+
+    void reasonNamesTheCause()
+    {
+        QFETCH(QString, quickBackend);
+        QFETCH(QString, renderer);
+        QFETCH(QString, expectedPart);
+        const SceneGraphChoice choice =
+            orvet::chooseSceneGraphBackend({quickBackend, {}, [&] {
+                                                return OpenGlProbe{true, renderer, {}};
+                                            }});
+        QVERIFY2(choice.reason.contains(expectedPart), qPrintable(choice.reason));
+    }
+
+    void missingOpenGlSaysWhy()
+    {
+        const SceneGraphChoice choice = orvet::chooseSceneGraphBackend(
+            {{}, {}, [] {
+                 return OpenGlProbe{false, {}, QStringLiteral("no GPU device")};
+             }});
+        QCOMPARE(choice.backend, SceneGraphBackend::Software);
+        QVERIFY2(choice.reason.contains(QLatin1String("no GPU device")), qPrintable(choice.reason));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSceneGraphBackend)
+#include "tst_scene_graph_backend.moc"
