@@ -80,6 +80,19 @@ QList<double> measure(int repetitions, const std::function<void()> &work)
     return samples;
 }
 
+// Resident memory of the process, from /proc (0 elsewhere).
+double residentMegabytes()
+{
+    std::FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    long pages = 0;
+    long resident = 0;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? double(resident) * 4096 / 1e6 : 0;
+}
+
 } // namespace
 
 using namespace Qt::StringLiterals;
@@ -126,6 +139,27 @@ int main(int argc, char *argv[])
                                                [](const auto &run) { return run.highlighted; });
         std::printf("  %lld runs, %lld highlighted, styled text %lld units\n",
                     qlonglong(runs.size()), qlonglong(highlighted), qlonglong(styled.size()));
+    }
+
+    // Every character of the BMP and of the first supplementary plane folded
+    // once, as a text of many scripts would: the folding keeps only what it
+    // learnt of Latin letters, so the process must not grow with this.
+    {
+        const double before = residentMegabytes();
+        QString all;
+        for (char32_t c = 0x80; c < 0x20000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const char32_t one[] = {c};
+            all += QString::fromUcs4(one, 1);
+            if (all.size() > 4096) {
+                (void)orvet::foldAccents(all);
+                all.clear();
+            }
+        }
+        (void)orvet::foldAccents(all);
+        std::printf("folding U+0080..U+1FFFF once: resident %.1f MB before, %.1f MB after\n",
+                    before, residentMegabytes());
     }
     return 0;
 }

@@ -209,6 +209,25 @@ void TestTextHighlight::highlightMatches_data()
     QTest::newRow("non-Latin text unchanged")
         << u"Ελληνικά « Кириллица » – 中文 …"_s << u"Кириллица"_s
         << Runs{{u"Ελληνικά « Кириллица » – 中文 …"_s, false}};
+    QTest::newRow("NUL then digits stands for itself")
+        << u"xa\u000040 b"_s << u"\u000040"_s
+        << Runs{{u"xa"_s, false}, {u"\u000040"_s, true}, {u" b"_s, false}};
+    QTest::newRow("NUL then digits never matches a space")
+        << u"a b"_s << u"\u000040"_s << Runs{{u"a b"_s, false}};
+    {
+        // Far past what one regular expression of all the words could hold.
+        QStringList words;
+        for (int i = 0; words.join(u' ').size() < 40000; ++i)
+            words << u"mot%1"_s.arg(i);
+        const QString last = words.last();
+        QTest::newRow("query of 40,000 characters")
+            << u"Le "_s + last + u" et mot1."_s << words.join(u' ')
+            << Runs{{u"Le "_s, false},
+                    {last, true},
+                    {u" et "_s, false},
+                    {u"mot1"_s, true},
+                    {u"."_s, false}};
+    }
     QTest::newRow("character outside the BMP")
         << u"a\U0001D504b"_s << u"\U0001D504"_s
         << Runs{{u"a"_s, false}, {u"\U0001D504"_s, true}, {u"b"_s, false}};
