@@ -4,7 +4,7 @@
 // of many members, deep nesting, numbers). Ordered_json's own parser is timed
 // beside ours on the many-member object, to show what it costs.
 //
-//   bench_json_parse [repetitions]
+//   bench_json_parse [repetitions] [part of a row's name]
 
 #include "models/json_parse.h"
 #include "models/soc_model.h"
@@ -12,10 +12,10 @@
 #include "services/solr_api_client.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -26,14 +26,22 @@ double medianMs(QList<double> samples)
     return samples[samples.size() / 2];
 }
 
+// CPU time of this thread, in ms: on a machine shared with other work, wall
+// time measures the neighbours as much as the code.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 QList<double> measure(int repetitions, const std::function<void()> &work)
 {
     QList<double> samples;
     for (int i = 0; i < repetitions; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadCpuMs();
         work();
-        samples.append(double(timer.nsecsElapsed()) / 1e6);
+        samples.append(threadCpuMs() - start);
     }
     return samples;
 }
@@ -124,9 +132,14 @@ void readGuides(const QByteArray &body)
     (void)orvet::SocModel::fromJson(orvet::parseJson(*text));
 }
 
+// Only the rows whose name holds this text, when given.
+QString onlyRows;
+
 void row(const char *what, const QByteArray &body, int repetitions,
          const std::function<void(const QByteArray &)> &read)
 {
+    if (!QString::fromUtf8(what).contains(onlyRows))
+        return;
     std::printf("  %-52s %7.2f MB  median %8.2f ms\n", what, double(body.size()) / 1e6,
                 medianMs(measure(repetitions, [&] { read(body); })));
 }
@@ -138,8 +151,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int repetitions = app.arguments().size() > 1 ? app.arguments()[1].toInt() : 11;
     constexpr qsizetype mb = 1'000'000;
+    if (app.arguments().size() > 2)
+        onlyRows = app.arguments()[2];
 
-    std::printf("bytes -> text -> JSON -> models\n");
+    std::printf("bytes -> text -> JSON -> models (thread CPU time)\n");
     row("page of 20 hits", pageOf(20, mb), repetitions, readAnswer);
     row("1,000 hits of 1 KB", pageOf(1000, mb), repetitions, readAnswer);
     row("10,000 hits of 100 bytes", pageOf(10000, mb), repetitions, readAnswer);
@@ -167,13 +182,19 @@ int main(int argc, char *argv[])
             readAnswer);
     }
     row("guide list of 1 MB", guideList(mb), repetitions, readGuides);
+    row("guide list of 1 MB, parseJson only", guideList(mb), repetitions,
+        [](const QByteArray &body) { (void)orvet::parseJson(body.toStdString()); });
     {
         QByteArray list = "{";
         for (int i = 0; i < 100000; ++i)
             list += (i ? ",\"G" : "\"G") + QByteArray::number(i) + "\":{}";
         row("guide list of 100,000 empty guides", list + "}", repetitions, readGuides);
+        row("guide list of 100,000 empty guides, parseJson only", list + "}", repetitions,
+            [](const QByteArray &body) { (void)orvet::parseJson(body.toStdString()); });
     }
 
+    if (!onlyRows.isEmpty())
+        return 0;
     std::printf("nlohmann::ordered_json::parse alone, for comparison\n");
     for (int members : {1000, 10000, 20000}) {
         const QByteArray object = manyMembers(members);

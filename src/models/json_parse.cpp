@@ -1,6 +1,5 @@
 #include "models/json_parse.h"
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -36,39 +35,37 @@ public:
 
     bool start_object(std::size_t)
     {
-        _enter();
-        _frames.emplace_back();
-        _frames.back().isObject = true;
+        _push().isObject = true;
         return true;
     }
     bool key(string_t &name)
     {
-        _frames.back().pendingKey = std::move(name);
+        _top().pendingKey = std::move(name);
         return true;
     }
     bool end_object()
     {
-        Frame frame = std::move(_frames.back());
-        _frames.pop_back();
         Json object(Json::value_t::object);
-        auto &members =
-            static_cast<Json::object_t::Container &>(*object.get_ptr<Json::object_t *>());
-        members.reserve(frame.members.size());
-        for (auto &[name, value] : frame.members)
-            members.emplace_back(std::move(name), std::move(value));
+        {
+            Frame &frame = _top();
+            auto &members =
+                static_cast<Json::object_t::Container &>(*object.get_ptr<Json::object_t *>());
+            members.reserve(frame.members.size());
+            for (auto &[name, value] : frame.members)
+                members.emplace_back(std::move(name), std::move(value));
+        }
+        --_depth;
         return _place(std::move(object));
     }
     bool start_array(std::size_t)
     {
-        _enter();
-        _frames.emplace_back();
-        _frames.back().value = Json(Json::value_t::array);
+        _push().value = Json(Json::value_t::array);
         return true;
     }
     bool end_array()
     {
-        Json array = std::move(_frames.back().value);
-        _frames.pop_back();
+        Json array = std::move(_top().value);
+        --_depth;
         return _place(std::move(array));
     }
 
@@ -94,6 +91,10 @@ private:
 
     struct Frame
     {
+        Frame() = default;
+        Frame(Frame &&) noexcept = default;
+        Frame &operator=(Frame &&) noexcept = default;
+
         bool isObject = false;
         Json value; // an array being filled
         std::vector<std::pair<std::string, Json>> members;
@@ -102,22 +103,33 @@ private:
         std::string pendingKey;
     };
 
-    void _enter() const
+    // A frame for a new array or object. Frames are kept and reused, so
+    // their buffers are allocated once per depth, not once per value.
+    Frame &_push()
     {
         // Our documents nest a few levels; a hostile one could nest millions
         // within the size cap, each level costing memory.
-        if (_frames.size() >= kMaxDepth)
+        if (_depth >= kMaxDepth)
             throw Json::parse_error::create(
                 113, 0, "nesting deeper than " + std::to_string(kMaxDepth) + " levels", nullptr);
+        if (_depth == _frames.size())
+            _frames.emplace_back();
+        Frame &frame = _frames[_depth++];
+        frame.isObject = false;
+        frame.value = Json();
+        frame.members.clear();
+        frame.index.reset();
+        return frame;
     }
+    Frame &_top() { return _frames[_depth - 1]; }
 
     bool _place(Json &&value)
     {
-        if (_frames.empty()) {
+        if (_depth == 0) {
             _root = std::move(value);
             return true;
         }
-        Frame &frame = _frames.back();
+        Frame &frame = _top();
         if (!frame.isObject) {
             frame.value.get_ref<Json::array_t &>().push_back(std::move(value));
             return true;
@@ -154,7 +166,10 @@ private:
         return std::nullopt;
     }
 
-    std::deque<Frame> _frames; // never moves a frame being filled
+    // Frames move cheaply (nothing in them throws on a move); the first
+    // _depth of them are open.
+    std::vector<Frame> _frames;
+    std::size_t _depth = 0;
     Json _root;
 };
 

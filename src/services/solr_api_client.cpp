@@ -62,10 +62,10 @@ QUrl SolrApiClient::requestUrl(const QString &query, std::optional<qint64> start
 
 SolrApiResponse SolrApiClient::readAnswer(const QString &text)
 {
-    const Json document = parseJson(text.toStdString());
+    Json document = parseJson(text);
     if (!document.is_object())
         throw ModelError("the answer is not an object");
-    return SolrApiResponse::fromJson(document);
+    return SolrApiResponse::fromJson(std::move(document));
 }
 
 QCoro::Task<std::optional<SolrApiResponse>>
