@@ -104,6 +104,26 @@ int main(int argc, char *argv[])
     const double megabytes = args.size() > 1 ? args[1].toDouble() : 1.0;
     const int repetitions = args.size() > 2 ? args[2].toInt() : 15;
 
+    // Every code point folded once, as texts of many scripts would, before
+    // anything else runs: the folding keeps only what it learnt of Latin
+    // letters, so the process must not grow with this.
+    {
+        const double before = residentMegabytes();
+        QString all;
+        for (char32_t c = 0x80; c < 0x110000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const char32_t one[] = {c};
+            all += QString::fromUcs4(one, 1);
+            if (all.size() > 4096) {
+                (void)orvet::foldAccents(all);
+                all.clear();
+            }
+        }
+        (void)orvet::foldAccents(all);
+        std::printf("folding U+0080..U+10FFFF once: resident %.1f MB before, %.1f MB after\n",
+                    before, residentMegabytes());
+    }
     // 1 MB of UTF-8, the size a server would send.
     const QString text = frenchText(qsizetype(megabytes * 1'000'000 / 1.03));
     std::printf("text: %lld UTF-16 units, %lld bytes of UTF-8\n", qlonglong(text.size()),
@@ -141,25 +161,5 @@ int main(int argc, char *argv[])
                     qlonglong(runs.size()), qlonglong(highlighted), qlonglong(styled.size()));
     }
 
-    // Every character of the BMP and of the first supplementary plane folded
-    // once, as a text of many scripts would: the folding keeps only what it
-    // learnt of Latin letters, so the process must not grow with this.
-    {
-        const double before = residentMegabytes();
-        QString all;
-        for (char32_t c = 0x80; c < 0x20000; ++c) {
-            if (QChar::isSurrogate(c))
-                continue;
-            const char32_t one[] = {c};
-            all += QString::fromUcs4(one, 1);
-            if (all.size() > 4096) {
-                (void)orvet::foldAccents(all);
-                all.clear();
-            }
-        }
-        (void)orvet::foldAccents(all);
-        std::printf("folding U+0080..U+1FFFF once: resident %.1f MB before, %.1f MB after\n",
-                    before, residentMegabytes());
-    }
     return 0;
 }
