@@ -116,10 +116,8 @@ QByteArray guideList(qsizetype size)
 // From the bytes as received to the model, as the search client does it.
 void readAnswer(const QByteArray &body)
 {
-    const std::optional<QString> text =
-        orvet::http_text::decodeBody(body, "application/json; charset=utf-8");
     try {
-        (void)orvet::SolrApiClient::readAnswer(*text);
+        (void)orvet::SolrApiClient::readAnswer(body, "application/json; charset=utf-8");
     } catch (const std::exception &) {
         // Shapes built to be refused are timed all the same.
     }
@@ -134,6 +132,15 @@ void readGuides(const QByteArray &body)
 
 // Only the rows whose name holds this text, when given.
 QString onlyRows;
+
+// The same body declared without a charset: read as Latin-1 through UTF-16.
+void readAnswerLatin1(const QByteArray &body)
+{
+    try {
+        (void)orvet::SolrApiClient::readAnswer(body, "application/json");
+    } catch (const std::exception &) {
+    }
+}
 
 void row(const char *what, const QByteArray &body, int repetitions,
          const std::function<void(const QByteArray &)> &read)
@@ -156,6 +163,7 @@ int main(int argc, char *argv[])
 
     std::printf("bytes -> text -> JSON -> models (thread CPU time)\n");
     row("page of 20 hits", pageOf(20, mb), repetitions, readAnswer);
+    row("page of 20 hits, no charset (Latin-1)", pageOf(20, mb), repetitions, readAnswerLatin1);
     row("1,000 hits of 1 KB", pageOf(1000, mb), repetitions, readAnswer);
     row("10,000 hits of 100 bytes", pageOf(10000, mb), repetitions, readAnswer);
     row("header object of 100,000 members", answer(hit(0, "x"), manyMembers(100000)), repetitions,

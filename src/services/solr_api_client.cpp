@@ -60,9 +60,20 @@ QUrl SolrApiClient::requestUrl(const QString &query, std::optional<qint64> start
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-SolrApiResponse SolrApiClient::readAnswer(const QString &text)
+SolrApiResponse SolrApiClient::readAnswer(const QByteArray &body, const QByteArray &contentType)
 {
-    Json document = parseJson(text);
+    Json document;
+    const QByteArray charset = http_text::charsetOf(contentType);
+    if (charset == "utf-8" || charset == "utf8") {
+        // The JSON reader checks UTF-8 itself (a malformed byte is a syntax
+        // error), so the bytes need no copy into UTF-16 and back.
+        document = parseJson(std::string_view(body.constData(), std::size_t(body.size())));
+    } else {
+        const std::optional<QString> text = http_text::decodeBody(body, contentType);
+        if (!text)
+            throw ModelError("the answer is not valid in its character set");
+        document = parseJson(*text);
+    }
     if (!document.is_object())
         throw ModelError("the answer is not an object");
     return SolrApiResponse::fromJson(std::move(document));
@@ -97,8 +108,9 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
     }
 
     QNetworkAccessManager &manager = _manager ? *_manager : network();
-    const http_text::TextReply reply = co_await http_text::getText(
+    const http_text::BytesReply received = co_await http_text::getBytes(
         manager, request, http_text::Limits{_deadlines, kMaxAnswerBytes, std::move(abort)});
+    const http_text::TextReply &reply = received.reply;
     using http_text::Outcome;
     switch (reply.outcome) {
     case Outcome::Complete:
@@ -128,12 +140,8 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
         co_return fail(SearchFailure::CredentialsRefused, reply.status);
     if (reply.status != 200)
         co_return fail(SearchFailure::UnexpectedStatus, reply.status);
-    const std::optional<QString> &text = reply.text;
-    if (!text)
-        co_return fail(SearchFailure::UnreadableAnswer, reply.status);
-
     try {
-        std::optional<SolrApiResponse> answer = readAnswer(*text);
+        std::optional<SolrApiResponse> answer = readAnswer(received.body, received.contentType);
         if (failure)
             *failure = {};
         co_return answer;

@@ -60,8 +60,11 @@ public:
                       SearchFailureInfo *failure = nullptr,
                       std::shared_ptr<http_text::AbortHandle> abort = nullptr) const;
 
-    // The answer model from the body's text; throws on bad JSON or shape.
-    static SolrApiResponse readAnswer(const QString &text);
+    // The answer model from the body as received: read in the character set
+    // its Content-Type names (see http_text::decodeBody), straight from the
+    // bytes when that is UTF-8. Throws on text that is not valid in that
+    // character set, on bad JSON and on a wrong shape.
+    static SolrApiResponse readAnswer(const QByteArray &body, const QByteArray &contentType);
 
     [[nodiscard]] const http_text::Deadlines &deadlines() const { return _deadlines; }
     void setDeadlines(http_text::Deadlines deadlines) { _deadlines = deadlines; }
