@@ -1,5 +1,6 @@
 #include "utils/text_highlight.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void foldingLeavesEveryOtherCharacter();
     void highlightMatches_data();
     void highlightMatches();
+    void highlightMatchesFollowsTheWordPattern();
     void styledText_data();
     void styledText();
     void styledTextReadAsRichText();
@@ -242,6 +244,53 @@ void TestTextHighlight::highlightMatches()
     const Runs actual = orvet::highlightMatches(text, query);
     QCOMPARE(actual, runs);
     QCOMPARE(joined(actual), orvet::cleanText(text));
+}
+
+// The words are found as the pattern \b(w1|w2|…)\b, case-insensitive and
+// without Unicode properties, would find them: checked on many generated
+// texts and queries against QRegularExpression itself.
+void TestTextHighlight::highlightMatchesFollowsTheWordPattern()
+{
+    const QStringList pieces = {u"art"_s, u"art."_s, u"Art"_s, u"ARTS"_s, u"a"_s,  u"b"_s,
+                                u"a+b"_s, u"(a)"_s,  u"1.5"_s, u"15"_s,   u"_x"_s, u"x_"_s,
+                                u"é"_s,   u"e"_s,    u"ß"_s,   u"ss"_s,   u"Σ"_s,  u"σ"_s,
+                                u"ς"_s,   u"K"_s,    u"K"_s,   u"."_s,    u"'"_s,  u"-"_s};
+    const QStringList separators = {u" "_s, u""_s, u"."_s, u", "_s, u"-"_s};
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        for (quint32 i = 0, n = 1 + next(12); i < n; ++i)
+            text +=
+                pieces[next(quint32(pieces.size()))] + separators[next(quint32(separators.size()))];
+        QString query;
+        for (quint32 i = 0, n = 1 + next(4); i < n; ++i)
+            query += pieces[next(quint32(pieces.size()))] + u' ';
+
+        const QString cleanedText = orvet::cleanText(text);
+        QStringList words = orvet::cleanText(query).split(u' ', Qt::SkipEmptyParts);
+        for (QString &word : words)
+            word = QRegularExpression::escape(word);
+        const QRegularExpression pattern(u"\\b("_s + words.join(u'|') + u")\\b"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+        Runs expected;
+        qsizetype last = 0;
+        for (auto it = pattern.globalMatch(cleanedText); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (last < match.capturedStart())
+                expected.append({cleanedText.sliced(last, match.capturedStart() - last), false});
+            expected.append({match.captured(), true});
+            last = match.capturedEnd();
+        }
+        if (last < cleanedText.size())
+            expected.append({cleanedText.sliced(last), false});
+
+        QVERIFY2(orvet::highlightMatches(text, query) == expected,
+                 qPrintable(u"text «"_s + text + u"» query «"_s + query + u'»'));
+    }
 }
 
 void TestTextHighlight::styledText_data()
