@@ -80,6 +80,19 @@ QList<double> measure(int repetitions, const std::function<void()> &work)
     return samples;
 }
 
+// Resident memory of the process, from /proc (0 elsewhere).
+double residentMegabytes()
+{
+    std::FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    long pages = 0;
+    long resident = 0;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? double(resident) * 4096 / 1e6 : 0;
+}
+
 } // namespace
 
 using namespace Qt::StringLiterals;
@@ -91,6 +104,26 @@ int main(int argc, char *argv[])
     const double megabytes = args.size() > 1 ? args[1].toDouble() : 1.0;
     const int repetitions = args.size() > 2 ? args[2].toInt() : 15;
 
+    // Every code point folded once, as texts of many scripts would, before
+    // anything else runs: the folding keeps only what it learnt of Latin
+    // letters, so the process must not grow with this.
+    {
+        const double before = residentMegabytes();
+        QString all;
+        for (char32_t c = 0x80; c < 0x110000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const char32_t one[] = {c};
+            all += QString::fromUcs4(one, 1);
+            if (all.size() > 4096) {
+                (void)orvet::foldAccents(all);
+                all.clear();
+            }
+        }
+        (void)orvet::foldAccents(all);
+        std::printf("folding U+0080..U+10FFFF once: resident %.1f MB before, %.1f MB after\n",
+                    before, residentMegabytes());
+    }
     // 1 MB of UTF-8, the size a server would send.
     const QString text = frenchText(qsizetype(megabytes * 1'000'000 / 1.03));
     std::printf("text: %lld UTF-16 units, %lld bytes of UTF-8\n", qlonglong(text.size()),
@@ -127,5 +160,6 @@ int main(int argc, char *argv[])
         std::printf("  %lld runs, %lld highlighted, styled text %lld units\n",
                     qlonglong(runs.size()), qlonglong(highlighted), qlonglong(styled.size()));
     }
+
     return 0;
 }

@@ -57,16 +57,26 @@ int runSearchCommand(int &argc, char **argv)
         return 2;
     }
 
+    const SearchCommandResult result =
+        QCoro::waitFor(runSearch(SolrApiClient::instance(), *query, start));
+    if (result.exitCode != 0) {
+        printError(result.error);
+        return result.exitCode;
+    }
+    std::fwrite(result.output.constData(), 1, std::size_t(result.output.size()), stdout);
+    return 0;
+}
+
+QCoro::Task<SearchCommandResult> runSearch(const SolrApiClient &client, QString query,
+                                           std::optional<qint64> start)
+{
     SearchFailureInfo failure;
     const std::optional<SolrApiResponse> answer =
-        QCoro::waitFor(SolrApiClient::instance().fetchSolrResponse(*query, start, &failure));
-    if (!answer) {
-        printError(RechercheController::describeFailure(failure));
-        return 3;
-    }
+        co_await client.fetchSolrResponse(query, start, &failure);
+    if (!answer)
+        co_return SearchCommandResult{3, {}, RechercheController::describeFailure(failure)};
     const std::string json = answer->toJson().dump(2) + "\n";
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    return 0;
+    co_return SearchCommandResult{0, QByteArray::fromStdString(json), {}};
 }
 
 } // namespace orvet

@@ -7,6 +7,7 @@
 #include "state/detached.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace orvet {
 
@@ -44,6 +45,23 @@ void RechercheController::onInit()
 
 QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64> start)
 {
+    // Only the latest new search, and pages asked for since it started, may
+    // change what is shown: an older answer arriving late is dropped. A new
+    // search also stops the previous new search still on the wire, so that
+    // stuck requests never pile up on the server's connections.
+    std::shared_ptr<http_text::AbortHandle> abort;
+    if (!start) {
+        ++_generation;
+        _pending = 0;
+        abort = std::make_shared<http_text::AbortHandle>();
+        if (const std::shared_ptr<http_text::AbortHandle> previous =
+                std::exchange(_newSearchAbort, abort))
+            previous->abort();
+    }
+    const quint64 generation = _generation;
+    ++_pending;
+    const auto isCurrent = [this, generation] { return generation == _generation; };
+
     _setIsLoading(true);
     _setIsFirstSearch(false);
     _setQuery(query);
@@ -51,7 +69,9 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
         _setSearchState(RechercheState::loading);
         SearchFailureInfo failure;
         std::optional<SolrApiResponse> answer =
-            co_await solrApiClient->fetchSolrResponse(query, start, &failure);
+            co_await solrApiClient->fetchSolrResponse(query, start, &failure, abort);
+        if (!isCurrent())
+            co_return;
         if (answer) {
             SolrResponse &page = answer->response();
             _setNumFound(page.numFound());
@@ -66,14 +86,20 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
         _setFailureText(describeFailure(failure));
         _setSearchState(RechercheState::success);
     } catch (const EnvNotLoadedError &) {
+        if (!isCurrent())
+            co_return;
         _setFailureText(tr("La recherche n’a pas pu être lancée : le fichier de configuration "
                            "(.env) n’est pas chargé."));
         _setSearchState(RechercheState::error);
     } catch (...) {
+        if (!isCurrent())
+            co_return;
         _setFailureText(tr("La recherche n’a pas pu être lancée."));
         _setSearchState(RechercheState::error);
     }
-    _setIsLoading(false);
+    if (abort && _newSearchAbort == abort)
+        _newSearchAbort.reset();
+    _setIsLoading(--_pending > 0);
 }
 
 QCoro::Task<> RechercheController::openLesSocles(QString socShortS, QString objTypShortS,
@@ -120,17 +146,44 @@ void RechercheController::startOpenRechercheAvancee()
 
 QString RechercheController::describeFailure(const SearchFailureInfo &failure)
 {
+    const int status = failure.httpStatus;
     switch (failure.kind) {
     case SearchFailure::None:
+    case SearchFailure::Cancelled:
         return {};
     case SearchFailure::CredentialsRefused:
         return tr("Le serveur de recherche a refusé l’identifiant ou le mot de passe du fichier "
                   "de configuration (.env).");
     case SearchFailure::Unreachable:
         return tr("Le serveur de recherche est injoignable : vérifiez votre connexion réseau.");
+    case SearchFailure::NotAnswering:
+        return tr("Le serveur de recherche ne répond pas : la recherche a été abandonnée au bout "
+                  "du délai d’attente. Réessayez dans un moment.");
+    case SearchFailure::ClosedWithoutAnswer:
+        return tr("Le serveur de recherche a fermé la connexion sans répondre.");
+    case SearchFailure::SecureChannelFailed:
+        return tr("La connexion sécurisée au serveur de recherche a échoué : son certificat n’a "
+                  "pas été accepté.");
+    case SearchFailure::TransferCut:
+        return tr("La réponse du serveur de recherche a été interrompue en cours de transfert.");
+    case SearchFailure::BadCompression:
+        return tr("La réponse compressée du serveur de recherche est corrompue ou trop "
+                  "volumineuse une fois décompressée.");
+    case SearchFailure::TooLarge:
+        return tr("La réponse du serveur de recherche est trop volumineuse (plus de %1 Mo) : "
+                  "elle n’a pas été lue.")
+            .arg(SolrApiClient::kMaxAnswerBytes / (1024 * 1024));
     case SearchFailure::UnexpectedStatus:
-        return tr("Le serveur de recherche a répondu par une erreur (code %1).")
-            .arg(failure.httpStatus);
+        if (status == 204 || status == 205)
+            return tr("Le serveur de recherche a répondu sans contenu (code %1).").arg(status);
+        if (status >= 300 && status < 400)
+            return tr("Le serveur de recherche a renvoyé vers une autre adresse (code %1), qui "
+                      "n’est pas suivie.")
+                .arg(status);
+        if (status >= 200 && status < 300)
+            return tr("Le serveur de recherche a répondu sans les résultats attendus (code %1).")
+                .arg(status);
+        return tr("Le serveur de recherche a répondu par une erreur (code %1).").arg(status);
     case SearchFailure::UnreadableAnswer:
         break;
     }

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <qqmlintegration.h>
 
@@ -55,7 +56,8 @@ public:
     void onInit() override;
 
     // A new search when `start` is absent, else one more page appended.
-    // Never fails.
+    // Never fails. A new search stops the previous one's request; answers of
+    // a search that a newer one replaced are dropped without a word.
     QCoro::Task<> fetchData(QString query, std::optional<qint64> start = std::nullopt);
     // Throw "Could not launch <url>" when the platform does not open it.
     QCoro::Task<> openLesSocles(QString socShortS, QString objTypShortS, qint64 objParentIdI);
@@ -112,6 +114,11 @@ private:
     bool _showFilterButton = false;
     QString _failureText;
     std::optional<RechercheState> _searchState;
+    // Which new search the answers must belong to, how many of its requests
+    // are still running, and how to stop its first-page request.
+    quint64 _generation = 0;
+    int _pending = 0;
+    std::shared_ptr<http_text::AbortHandle> _newSearchAbort;
 };
 
 } // namespace orvet

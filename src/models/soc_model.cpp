@@ -49,7 +49,9 @@ SocModel SocModel::fromJson(const Json &object)
     if (!object.is_object())
         throw ModelError("the referential is not an object");
     SocModel model;
-    for (const auto &[key, value] : object.items()) {
+    model._keys.reserve(qsizetype(object.size()));
+    model._categories.reserve(qsizetype(object.size()));
+    for (const auto &[key, value] : object.get_ref<const Json::object_t &>()) {
         const QString name = QString::fromStdString(key);
         model._keys.append(name);
         model._categories.insert(name, SocCategory::fromJson(value));

@@ -12,6 +12,8 @@ public:
     SolrApiResponse() = default;
 
     static SolrApiResponse fromJson(const Json &object);
+    // The same, taking the header block over instead of copying it.
+    static SolrApiResponse fromJson(Json &&object);
     [[nodiscard]] Json toJson() const;
 
     [[nodiscard]] const Json &responseHeader() const { return _responseHeader; }

@@ -8,7 +8,8 @@
 
 namespace orvet {
 
-// Raised by Environment::load for a file that is missing or has nothing in it.
+// Raised by Environment::load for a file that is missing, has nothing in it,
+// or holds what cannot be used.
 class EnvFileError : public std::runtime_error
 {
 public:
@@ -16,7 +17,9 @@ public:
     {
         NotFound,
         Empty,
-        Unreadable
+        Unreadable,
+        IsDirectory,     // a folder stands where the file should be
+        InvalidUserName, // SOLR_USERNAME holds ':', which Basic authentication cannot carry
     };
     EnvFileError(Kind kind, const QString &path);
     [[nodiscard]] Kind kind() const { return _kind; }
@@ -48,13 +51,23 @@ public:
     // The first of searchPaths() that exists, or nothing.
     [[nodiscard]] static std::optional<QString> locate();
 
-    // Reads KEY=VALUE lines. Blank lines and lines beginning with # are
-    // ignored; whitespace around key and value is trimmed; a value in
-    // matching single or double quotes is unquoted.
+    // The file's text: UTF-8 (with or without its byte-order mark), UTF-16
+    // little or big endian with its byte-order mark, and Windows-1252 (what
+    // Windows editors call ANSI) when the bytes are not valid UTF-8.
+    static QString decode(const QByteArray &content);
+
+    // Reads KEY=VALUE lines of decode(content), whatever their line ends
+    // (CRLF, LF or CR). Blank lines and lines beginning with # are ignored;
+    // "export " before a key is allowed; whitespace around key and value is
+    // trimmed; a value in matching single or double quotes is unquoted.
     static QHash<QString, QString> parse(const QByteArray &content);
 
-    // Throws EnvFileError when the file is missing, unreadable or empty.
+    // Throws EnvFileError when the file is missing, a folder, unreadable,
+    // empty, or gives a user name that cannot be sent.
     void load(const QString &path);
+
+    // The French sentence that tells the user what is wrong with the file.
+    [[nodiscard]] static QString describe(const EnvFileError &error);
     [[nodiscard]] bool isLoaded() const { return _loaded; }
 
     // Throws EnvNotLoadedError before load(); nothing for an absent key.

@@ -1,6 +1,7 @@
 #include "services/soc_info_api.h"
 
 #include "build_settings.h"
+#include "models/json_parse.h"
 #include "services/http_text.h"
 #include "services/network.h"
 
@@ -11,8 +12,8 @@ namespace orvet {
 
 SocInfoApi *SocInfoApi::_instance = nullptr;
 
-SocInfoApi::SocInfoApi(QUrl root, QNetworkAccessManager *manager)
-    : _root(std::move(root)), _manager(manager)
+SocInfoApi::SocInfoApi(QUrl root, QNetworkAccessManager *manager, http_text::Deadlines deadlines)
+    : _root(std::move(root)), _manager(manager), _deadlines(deadlines)
 {
 }
 
@@ -44,11 +45,11 @@ QCoro::Task<std::optional<SocModel>> SocInfoApi::fetchSocInfo() const
             co_return std::nullopt;
 
         QNetworkAccessManager &manager = _manager ? *_manager : network();
-        const http_text::TextReply reply =
-            co_await http_text::getText(manager, QNetworkRequest(url));
+        const http_text::TextReply reply = co_await http_text::getText(
+            manager, QNetworkRequest(url), http_text::Limits{_deadlines, kMaxAnswerBytes, {}});
         if (reply.status != 200 || !reply.complete || !reply.text)
             co_return std::nullopt;
-        co_return SocModel::fromJson(Json::parse(reply.text->toStdString()));
+        co_return SocModel::fromJson(parseJson(*reply.text));
     } catch (...) { // JSON syntax or the referential's shape
         co_return std::nullopt;
     }

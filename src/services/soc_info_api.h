@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/soc_model.h"
+#include "services/http_text.h"
 
 #include <QCoroTask>
 #include <QUrl>
@@ -14,9 +15,13 @@ namespace orvet {
 class SocInfoApi
 {
 public:
+    // The largest guide list read; the real one is a few kilobytes.
+    static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
+
     // `root` is scheme, host and port of the portal's server; `manager`
-    // defaults to the process's network access.
-    explicit SocInfoApi(QUrl root = defaultRoot(), QNetworkAccessManager *manager = nullptr);
+    // defaults to the process's network access; `deadlines` bound each fetch.
+    explicit SocInfoApi(QUrl root = defaultRoot(), QNetworkAccessManager *manager = nullptr,
+                        http_text::Deadlines deadlines = http_text::Deadlines::standard());
 
     // The shared instance, created on first use.
     static SocInfoApi &instance();
@@ -29,10 +34,14 @@ public:
 
     [[nodiscard]] QUrl requestUrl() const;
 
+    [[nodiscard]] const http_text::Deadlines &deadlines() const { return _deadlines; }
+    void setDeadlines(http_text::Deadlines deadlines) { _deadlines = deadlines; }
+
 private:
     static SocInfoApi *_instance;
     QUrl _root;
     QNetworkAccessManager *_manager;
+    http_text::Deadlines _deadlines;
 };
 
 } // namespace orvet

@@ -1,6 +1,7 @@
 #include "services/solr_api_client.h"
 
 #include "build_settings.h"
+#include "models/json_parse.h"
 #include "services/env_file.h"
 #include "services/http_text.h"
 #include "services/network.h"
@@ -12,8 +13,9 @@ namespace orvet {
 
 SolrApiClient *SolrApiClient::_instance = nullptr;
 
-SolrApiClient::SolrApiClient(QUrl root, QNetworkAccessManager *manager)
-    : _root(std::move(root)), _manager(manager)
+SolrApiClient::SolrApiClient(QUrl root, QNetworkAccessManager *manager,
+                             http_text::Deadlines deadlines)
+    : _root(std::move(root)), _manager(manager), _deadlines(deadlines)
 {
 }
 
@@ -58,9 +60,29 @@ QUrl SolrApiClient::requestUrl(const QString &query, std::optional<qint64> start
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
+SolrApiResponse SolrApiClient::readAnswer(const QByteArray &body, const QByteArray &contentType)
+{
+    Json document;
+    const QByteArray charset = http_text::charsetOf(contentType);
+    if (charset == "utf-8" || charset == "utf8") {
+        // The JSON reader checks UTF-8 itself (a malformed byte is a syntax
+        // error), so the bytes need no copy into UTF-16 and back.
+        document = parseJson(std::string_view(body.constData(), std::size_t(body.size())));
+    } else {
+        const std::optional<QString> text = http_text::decodeBody(body, contentType);
+        if (!text)
+            throw ModelError("the answer is not valid in its character set");
+        document = parseJson(*text);
+    }
+    if (!document.is_object())
+        throw ModelError("the answer is not an object");
+    return SolrApiResponse::fromJson(std::move(document));
+}
+
 QCoro::Task<std::optional<SolrApiResponse>>
 SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
-                                 SearchFailureInfo *failure) const
+                                 SearchFailureInfo *failure,
+                                 std::shared_ptr<http_text::AbortHandle> abort) const
 {
     auto fail = [failure](SearchFailure kind, int status = 0) {
         if (failure)
@@ -86,24 +108,40 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
     }
 
     QNetworkAccessManager &manager = _manager ? *_manager : network();
-    const http_text::TextReply reply = co_await http_text::getText(manager, request);
-    if (reply.status == 0)
+    const http_text::BytesReply received = co_await http_text::getBytes(
+        manager, request, http_text::Limits{_deadlines, kMaxAnswerBytes, std::move(abort)});
+    const http_text::TextReply &reply = received.reply;
+    using http_text::Outcome;
+    switch (reply.outcome) {
+    case Outcome::Complete:
+        break;
+    case Outcome::Aborted:
+        co_return fail(SearchFailure::Cancelled, reply.status);
+    case Outcome::TimedOut:
+        co_return fail(SearchFailure::NotAnswering, reply.status);
+    case Outcome::TooLarge:
+        co_return fail(SearchFailure::TooLarge, reply.status);
+    case Outcome::Unreachable:
         co_return fail(SearchFailure::Unreachable);
+    case Outcome::ClosedWithoutAnswer:
+        co_return fail(SearchFailure::ClosedWithoutAnswer);
+    case Outcome::SecureChannelFailed:
+        co_return fail(SearchFailure::SecureChannelFailed);
+    case Outcome::Cut:
+    case Outcome::BadEncoding:
+        // Only a 200 needs its body: any other status says enough.
+        if (reply.status == 200)
+            co_return fail(reply.outcome == Outcome::Cut ? SearchFailure::TransferCut
+                                                         : SearchFailure::BadCompression,
+                           reply.status);
+        break;
+    }
     if (reply.status == 401 || reply.status == 403)
         co_return fail(SearchFailure::CredentialsRefused, reply.status);
     if (reply.status != 200)
         co_return fail(SearchFailure::UnexpectedStatus, reply.status);
-    if (!reply.complete)
-        co_return fail(SearchFailure::Unreachable, reply.status); // broken transfer
-    const std::optional<QString> &text = reply.text;
-    if (!text)
-        co_return fail(SearchFailure::UnreadableAnswer, reply.status);
-
     try {
-        const Json document = Json::parse(text->toStdString());
-        if (!document.is_object())
-            co_return fail(SearchFailure::UnreadableAnswer, reply.status);
-        std::optional<SolrApiResponse> answer = SolrApiResponse::fromJson(document);
+        std::optional<SolrApiResponse> answer = readAnswer(received.body, received.contentType);
         if (failure)
             *failure = {};
         co_return answer;

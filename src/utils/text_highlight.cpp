@@ -1,14 +1,17 @@
 #include "utils/text_highlight.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QtDebug>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <unicode/translit.h>
 #include <unicode/uniset.h>
 #include <unicode/unistr.h>
+#include <utility>
+#include <vector>
 
 namespace orvet {
 
@@ -22,8 +25,9 @@ constexpr char16_t kFoldingId[] = u"[[:Latin:]&[:Letter:]] Latin-ASCII";
 // Folds one code point at a time. Latin-ASCII maps each Latin letter on its own
 // (its only context rule removes the marks that follow a letter, which the
 // filter keeps away from it), so folding letter by letter gives what folding
-// the whole text would, and the results can be kept: a text holds few distinct
-// non-ASCII letters, and running ICU over a whole text is slow.
+// the whole text would, and the results can be kept: running ICU over a whole
+// text is slow. Only Latin letters are kept, so the cache never holds more
+// than that set (about 1,400 code points) whatever the texts seen.
 class LatinFolding
 {
 public:
@@ -38,21 +42,35 @@ public:
             qWarning("Accent folding unavailable: %s", u_errorName(status));
             _transliterator.reset();
         }
+        if (_letters)
+            _letters->freeze();
     }
 
-    [[nodiscard]] const QString &fold(char32_t codePoint)
+    void appendFolded(QString &out, char32_t codePoint)
     {
+        if (!_transliterator || !_letters->contains(UChar32(codePoint))) {
+            appendCodePoint(out, codePoint);
+            return;
+        }
         auto it = _cache.constFind(codePoint);
         if (it == _cache.cend())
             it = _cache.insert(codePoint, _compute(codePoint));
-        return *it;
+        out.append(*it);
     }
 
 private:
+    static void appendCodePoint(QString &out, char32_t codePoint)
+    {
+        if (QChar::requiresSurrogates(codePoint)) {
+            out.append(QChar(QChar::highSurrogate(codePoint)));
+            out.append(QChar(QChar::lowSurrogate(codePoint)));
+        } else {
+            out.append(QChar(char16_t(codePoint))); // fromUcs4 would drop U+FEFF
+        }
+    }
+
     [[nodiscard]] QString _compute(char32_t codePoint) const
     {
-        if (!_transliterator || !_letters->contains(UChar32(codePoint)))
-            return QStringView(QChar::fromUcs4(codePoint)).toString(); // fromUcs4 would drop U+FEFF
         icu::UnicodeString folded{UChar32(codePoint)};
         _transliterator->transliterate(folded);
         return QString(reinterpret_cast<const QChar *>(folded.getBuffer()), folded.length());
@@ -151,25 +169,113 @@ QString replaceReferencesAndSpaces(QStringView text)
     return out;
 }
 
-// The compiled pattern of the last query, per thread: a results list
-// highlights every title and text with the same query.
-const QRegularExpression &patternFor(const QString &cleanQuery)
+// The words of a query, matched as the regular expression \b(w1|w2|…)\b would
+// match them (case ignored, ASCII word boundaries, at one position the first
+// word of the query that fits), but without building that pattern: a long
+// query would pass the regular expression engine's size limit, and every
+// character of a word is compared literally, whatever it is.
+class QueryWords
+{
+public:
+    explicit QueryWords(const QString &cleanQuery)
+    {
+        _nodes.emplace_back();
+        int index = 0;
+        for (QStringView word : QStringView(cleanQuery).split(u' ', Qt::SkipEmptyParts))
+            _add(word, index++);
+        for (Node &node : _nodes)
+            std::sort(node.next.begin(), node.next.end());
+    }
+
+    // The end of the word that matches at `at` in `folded` (the text case
+    // folded, `text` as written), or -1.
+    [[nodiscard]] qsizetype matchAt(QStringView text, QStringView folded, qsizetype at) const
+    {
+        if (!isBoundary(text, at))
+            return -1;
+        int best = std::numeric_limits<int>::max();
+        qsizetype bestEnd = -1;
+        int node = 0;
+        for (qsizetype j = at; j < folded.size(); ++j) {
+            node = _child(node, folded[j].unicode());
+            if (node < 0)
+                break;
+            const int word = _nodes[size_t(node)].word;
+            if (word < best && isBoundary(text, j + 1)) {
+                best = word;
+                bestEnd = j + 1;
+            }
+        }
+        return bestEnd;
+    }
+
+    static bool isWordChar(char16_t c)
+    {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'_';
+    }
+    static bool isBoundary(QStringView text, qsizetype at)
+    {
+        const bool before = at > 0 && isWordChar(text[at - 1].unicode());
+        const bool after = at < text.size() && isWordChar(text[at].unicode());
+        return before != after;
+    }
+    static char16_t fold(char16_t c)
+    {
+        if (c < 0x80)
+            return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        return QChar::isSurrogate(c) ? c : char16_t(QChar::toCaseFolded(char32_t(c)));
+    }
+
+private:
+    struct Node
+    {
+        std::vector<std::pair<char16_t, int>> next; // sorted once built
+        int word = std::numeric_limits<int>::max(); // first query word ending here
+    };
+
+    void _add(QStringView word, int index)
+    {
+        int node = 0;
+        for (const QChar c : word) {
+            const char16_t key = fold(c.unicode());
+            auto &next = _nodes[size_t(node)].next;
+            const auto it = std::find_if(next.begin(), next.end(),
+                                         [key](const auto &edge) { return edge.first == key; });
+            if (it != next.end()) {
+                node = it->second;
+            } else {
+                const int created = int(_nodes.size());
+                next.emplace_back(key, created);
+                _nodes.emplace_back();
+                node = created;
+            }
+        }
+        Node &end = _nodes[size_t(node)];
+        end.word = std::min(end.word, index);
+    }
+
+    [[nodiscard]] int _child(int node, char16_t c) const
+    {
+        const auto &next = _nodes[size_t(node)].next;
+        const auto it = std::lower_bound(next.begin(), next.end(), std::pair<char16_t, int>(c, -1));
+        return it != next.end() && it->first == c ? it->second : -1;
+    }
+
+    std::vector<Node> _nodes;
+};
+
+// The words of the last query, per thread: a results list highlights every
+// title and text with the same query.
+const QueryWords &wordsFor(const QString &cleanQuery)
 {
     thread_local QString lastQuery;
-    thread_local QRegularExpression lastPattern;
-    if (lastPattern.pattern().isEmpty() || lastQuery != cleanQuery) {
-        QStringList words = cleanQuery.split(u' ', Qt::SkipEmptyParts);
-        for (QString &word : words)
-            word = QRegularExpression::escape(word);
-        // No UseUnicodePropertiesOption: \b stays the ASCII word boundary, which
-        // the folded text is written for.
-        lastPattern =
-            QRegularExpression(QStringLiteral("\\b(") + words.join(u'|') + QStringLiteral(")\\b"),
-                               QRegularExpression::CaseInsensitiveOption);
-        lastPattern.optimize();
+    thread_local std::optional<QueryWords> lastWords;
+    if (!lastWords || lastQuery != cleanQuery) {
+        lastWords.emplace(cleanQuery);
         lastQuery = cleanQuery;
     }
-    return lastPattern;
+    return *lastWords;
 }
 
 } // namespace
@@ -194,7 +300,7 @@ QString foldAccents(QStringView text)
             if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
                 if (!folding)
                     folding = &latinFolding();
-                out.append(folding->fold(QChar::surrogateToUcs4(c, text[i + 1].unicode())));
+                folding->appendFolded(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
                 ++i;
             } else {
                 out.append(QChar(c)); // a lone surrogate is kept as received
@@ -202,7 +308,7 @@ QString foldAccents(QStringView text)
         } else {
             if (!folding)
                 folding = &latinFolding();
-            out.append(folding->fold(c));
+            folding->appendFolded(out, c);
         }
         copied = i + 1;
     }
@@ -225,17 +331,23 @@ QList<StyledRun> highlightMatches(QStringView text, QStringView query)
     if (cleanedQuery.isEmpty())
         return {StyledRun{cleanedText, false}};
 
-    const QRegularExpression &pattern = patternFor(cleanedQuery);
+    const QueryWords &words = wordsFor(cleanedQuery);
+    QString folded(cleanedText.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < cleanedText.size(); ++i)
+        folded[i] = QChar(QueryWords::fold(cleanedText[i].unicode()));
+
     QList<StyledRun> runs;
     qsizetype last = 0;
-    for (auto it = pattern.globalMatch(cleanedText); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const qsizetype start = match.capturedStart();
-        const qsizetype end = match.capturedEnd();
-        if (last < start)
-            runs.append({cleanedText.sliced(last, start - last), false});
-        runs.append({cleanedText.sliced(start, end - start), true});
-        last = end;
+    for (qsizetype at = 0; at < cleanedText.size();) {
+        const qsizetype end = words.matchAt(cleanedText, folded, at);
+        if (end < 0) {
+            ++at;
+            continue;
+        }
+        if (last < at)
+            runs.append({cleanedText.sliced(last, at - last), false});
+        runs.append({cleanedText.sliced(at, end - at), true});
+        last = at = end;
     }
     if (last < cleanedText.size())
         runs.append({cleanedText.sliced(last), false});

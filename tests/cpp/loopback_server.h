@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 // A real HTTP/1.1 server on 127.0.0.1 and an ephemeral port, answering each
@@ -29,6 +30,12 @@ public:
     {
         QByteArray bytes; // the whole response: status line, headers, body
         int delayMs = 0;  // answer after this long
+        // Never answer (the connection stays open until the client leaves).
+        bool silent = false;
+        // Send the bytes one at a time, one every dripMs, after the first
+        // dripAfter bytes sent at once.
+        int dripMs = 0;
+        qsizetype dripAfter = 0;
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -99,6 +106,24 @@ private:
                 buffer->remove(0, end + 4);
                 _requests.append(request);
                 Reply reply = _handler ? _handler(request) : Reply{response(404, "")};
+                if (reply.silent)
+                    return;
+                if (reply.dripMs > 0) {
+                    auto *timer = new QTimer(socket);
+                    socket->write(reply.bytes.left(reply.dripAfter));
+                    connect(timer, &QTimer::timeout, socket,
+                            [socket, timer, bytes = reply.bytes,
+                             sent = std::min(reply.dripAfter, reply.bytes.size())]() mutable {
+                                if (sent < bytes.size()) {
+                                    socket->write(bytes.mid(sent++, 1));
+                                } else {
+                                    timer->stop();
+                                    socket->disconnectFromHost();
+                                }
+                            });
+                    timer->start(reply.dripMs);
+                    return;
+                }
                 auto send = [socket, bytes = reply.bytes] {
                     socket->write(bytes);
                     socket->flush();

@@ -26,6 +26,11 @@ LoopbackServer::Reply answer(const LoopbackServer::Request &request)
     const int start = params.queryItemValue(QStringLiteral("start")).toInt();
     if (q == QLatin1String("panne"))
         return {LoopbackServer::response(500, "{}")};
+    if (q.startsWith(QLatin1String("bloquee"))) {
+        LoopbackServer::Reply stuck;
+        stuck.silent = true;
+        return stuck;
+    }
     if (q.startsWith(QLatin1String("page-cassee")) && start > 0)
         return {LoopbackServer::response(200, "{\"response\": 1}")};
 
@@ -43,7 +48,8 @@ LoopbackServer::Reply answer(const LoopbackServer::Request &request)
     const QByteArray body = R"({"responseHeader":{},"response":{"numFound":)" +
                             QByteArray::number(total) + R"(,"start":)" + QByteArray::number(start) +
                             R"(,"docs":[)" + docs + "]}}";
-    return {LoopbackServer::response(200, body), q == QLatin1String("lent-1") ? 300 : 0};
+    const bool slow = q == QLatin1String("lent-1") || (q == QLatin1String("lent-2") && start > 0);
+    return {LoopbackServer::response(200, body), slow ? 300 : 0};
 }
 
 QStringList ids(const RechercheController &controller)
@@ -197,18 +203,83 @@ private Q_SLOTS:
         QVERIFY(_controller->failureText().contains(QStringLiteral(".env")));
     }
 
-    void overlappingFetchesApplyInArrivalOrder()
+    void aSupersededAnswerIsDropped()
     {
-        QSignalSpy loadingSpy(_controller.get(), &RechercheController::isLoadingChanged);
-        QVERIFY(loadingSpy.isValid());
         QCoro::Task<> slow = _controller->fetchData(QStringLiteral("lent-1")); // answered in 300 ms
-        QCoro::Task<> quick = _controller->fetchData(QStringLiteral("lent-2"));
+        QCoro::Task<> quick = _controller->fetchData(QStringLiteral("lent-3"));
         awaitTask(std::move(quick));
-        QCOMPARE(ids(*_controller).first(), QStringLiteral("lent-2-0"));
-        QVERIFY(!_controller->isLoading()); // the first to finish lowers the flag
+        QCOMPARE(ids(*_controller).first(), QStringLiteral("lent-3-0"));
+        QVERIFY(!_controller->isLoading());
         awaitTask(std::move(slow));
-        QCOMPARE(ids(*_controller).first(), QStringLiteral("lent-1-0")); // arrived last
-        QCOMPARE(_controller->query(), QStringLiteral("lent-2"));
+        QCOMPARE(ids(*_controller), QStringList({"lent-3-0", "lent-3-1", "lent-3-2"}));
+        QCOMPARE(_controller->query(), QStringLiteral("lent-3"));
+        QCOMPARE(_controller->numFound(), 3);
+        QVERIFY(_controller->failureText().isEmpty());
+        QVERIFY(_controller->searchState() == RechercheState::success);
+        // The stopped request never reached the hits: it was aborted on the wire.
+        QVERIFY(!_controller->isLoading());
+    }
+
+    void aPageOfAnEarlierSearchIsDropped()
+    {
+        fetch(QStringLiteral("lent-2"));
+        QCoro::Task<> page = _controller->fetchData(QStringLiteral("lent-2"), 20); // 300 ms
+        fetch(QStringLiteral("congés"));
+        awaitTask(std::move(page));
+        QCOMPARE(_controller->documents().size(), 20);
+        QCOMPARE(ids(*_controller).last(), QStringLiteral("congés-19"));
+        QCOMPARE(_controller->numFound(), 45);
+    }
+
+    void aPageOfTheCurrentSearchKeepsTheSpinnerUntilItEnds()
+    {
+        fetch(QStringLiteral("congés"));
+        QCoro::Task<> page = _controller->fetchData(QStringLiteral("congés"), 20);
+        QVERIFY(_controller->isLoading());
+        awaitTask(std::move(page));
+        QVERIFY(!_controller->isLoading());
+        QCOMPARE(_controller->documents().size(), 40);
+    }
+
+    void sixStuckSearchesDoNotHoldTheSeventh()
+    {
+        // Without deadlines at all: only the abort of each replaced search
+        // frees the server's connections.
+        SolrApiClient patient(QUrl(_server.root()), nullptr, orvet::http_text::Deadlines{});
+        RechercheController controller(&patient, &_browser);
+        controller.onInit();
+        std::vector<QCoro::Task<>> stuck;
+        for (int i = 0; i < 6; ++i)
+            stuck.push_back(controller.fetchData(QStringLiteral("bloquee-%1").arg(i)));
+        QCoro::Task<> seventh = controller.fetchData(QStringLiteral("congés"));
+        QTRY_VERIFY(!controller.isLoading());
+        QCOMPARE(controller.documents().size(), 20);
+        QCOMPARE(controller.query(), QStringLiteral("congés"));
+        QVERIFY(controller.failureText().isEmpty());
+        awaitTask(std::move(seventh));
+        for (QCoro::Task<> &task : stuck)
+            awaitTask(std::move(task)); // each already ended, aborted
+    }
+
+    void aServerThatDoesNotAnswerIsReportedAndTheNextSearchWorks()
+    {
+        SolrApiClient quick(QUrl(_server.root()), nullptr,
+                            orvet::http_text::Deadlines{std::chrono::milliseconds(200),
+                                                        std::chrono::milliseconds(200),
+                                                        std::chrono::milliseconds(1000)});
+        RechercheController controller(&quick, &_browser);
+        controller.onInit();
+        awaitTask(controller.fetchData(QStringLiteral("congés")));
+        awaitTask(controller.fetchData(QStringLiteral("bloquee")));
+        QVERIFY(!controller.isLoading());
+        QCOMPARE(controller.failureText(),
+                 QStringLiteral("Le serveur de recherche ne répond pas : la recherche a été "
+                                "abandonnée au bout du délai d’attente. Réessayez dans un "
+                                "moment."));
+        QCOMPARE(controller.documents().size(), 20); // the earlier hits stay
+        awaitTask(controller.fetchData(QStringLiteral("vide")));
+        QVERIFY(controller.failureText().isEmpty());
+        QCOMPARE(controller.numFound(), 0);
     }
 
     void opensPortalAddresses()

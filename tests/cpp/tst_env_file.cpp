@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +62,55 @@ private Q_SLOTS:
             QCOMPARE(values.value(key, QStringLiteral("<absent>")), expected);
     }
 
+    // The same two credentials, written as Windows and Unix tools write them.
+    void readsEveryEncodingAndForm_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+
+        const QString text = QStringLiteral("SOLR_USERNAME=agent\r\nSOLR_PASSWORD=été€\r\n");
+        const auto utf16 = [&](QStringConverter::Encoding encoding) {
+            return QByteArray(QStringEncoder(encoding, QStringConverter::Flag::WriteBom)(text));
+        };
+        const QString user = QStringLiteral("agent");
+        const QString password = QStringLiteral("été€");
+        QTest::newRow("UTF-8") << text.toUtf8() << user << password;
+        QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + text.toUtf8() << user << password;
+        QTest::newRow("UTF-16 LE with BOM") << utf16(QStringConverter::Utf16LE) << user << password;
+        QTest::newRow("UTF-16 BE with BOM") << utf16(QStringConverter::Utf16BE) << user << password;
+        QTest::newRow("Windows-1252")
+            << QByteArray("SOLR_USERNAME=agent\r\nSOLR_PASSWORD=\xE9t\xE9\x80\r\n") << user
+            << password;
+        QTest::newRow("LF") << QByteArray("SOLR_USERNAME=agent\nSOLR_PASSWORD=x\n") << user
+                            << QStringLiteral("x");
+        QTest::newRow("CR only") << QByteArray("SOLR_USERNAME=agent\rSOLR_PASSWORD=x\r") << user
+                                 << QStringLiteral("x");
+        QTest::newRow("no line end at the end")
+            << QByteArray("SOLR_USERNAME=agent\nSOLR_PASSWORD=x") << user << QStringLiteral("x");
+        QTest::newRow("export before the keys")
+            << QByteArray("export SOLR_USERNAME=agent\nexport\tSOLR_PASSWORD='a b'\n") << user
+            << QStringLiteral("a b");
+        QTest::newRow("a key named like export stays a key")
+            << QByteArray("exportSOLR_USERNAME=x\nSOLR_USERNAME=agent\nSOLR_PASSWORD=y\n") << user
+            << QStringLiteral("y");
+    }
+
+    void readsEveryEncodingAndForm()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral(".env")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        Environment::instance().load(file.fileName());
+        QCOMPARE(Environment::instance().value(QStringLiteral("SOLR_USERNAME")), user);
+        QCOMPARE(Environment::instance().value(QStringLiteral("SOLR_PASSWORD")), password);
+    }
+
     void loadFailures_data()
     {
         QTest::addColumn<bool>("create");
@@ -70,6 +120,11 @@ private Q_SLOTS:
         QTest::newRow("empty") << true << QByteArray() << int(EnvFileError::Kind::Empty);
         QTest::newRow("white space only")
             << true << QByteArray(" \n\n\t\n") << int(EnvFileError::Kind::Empty);
+        QTest::newRow("UTF-16 byte-order mark only")
+            << true << QByteArray("\xFF\xFE\n\0", 4) << int(EnvFileError::Kind::Empty);
+        QTest::newRow("user name with a colon")
+            << true << QByteArray("SOLR_USERNAME=dom:agent\nSOLR_PASSWORD=x\n")
+            << int(EnvFileError::Kind::InvalidUserName);
     }
 
     void loadFailures()
@@ -91,6 +146,54 @@ private Q_SLOTS:
         } catch (const EnvFileError &error) {
             QCOMPARE(int(error.kind()), kind);
             QCOMPARE(error.path(), path);
+        }
+        QVERIFY(!Environment::instance().isLoaded());
+    }
+
+    void aFolderInPlaceOfTheFileIsNamedAsSuch()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral(".env"));
+        QVERIFY(QDir().mkpath(path));
+        try {
+            Environment::instance().load(path);
+            QFAIL("load() accepted a folder");
+        } catch (const EnvFileError &error) {
+            QCOMPARE(error.kind(), EnvFileError::Kind::IsDirectory);
+            QCOMPARE(Environment::describe(error),
+                     path + QStringLiteral(" est un dossier, pas le fichier de configuration "
+                                           "attendu : remplacez-le par le fichier .env."));
+        }
+
+        // Found where the installation looks, it is reported, not called missing.
+        QStandardPaths::setTestModeEnabled(true);
+        const QString installed = Environment::searchPaths().first();
+        QVERIFY(!QFileInfo::exists(installed));
+        QVERIFY(QDir().mkpath(installed));
+        const std::optional<QString> message = Environment::instance().loadInstalled();
+        QDir(installed).removeRecursively();
+        QVERIFY(message);
+        QVERIFY2(message->startsWith(installed + QStringLiteral(" est un dossier")),
+                 qPrintable(*message));
+    }
+
+    void aUserNameWithAColonIsRefusedWithItsReason()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral(".env")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("SOLR_USERNAME=dom:agent\nSOLR_PASSWORD=x\n");
+        file.close();
+        try {
+            Environment::instance().load(file.fileName());
+            QFAIL("load() accepted a user name that cannot be sent");
+        } catch (const EnvFileError &error) {
+            QCOMPARE(Environment::describe(error),
+                     QStringLiteral("Le fichier de configuration %1 donne un identifiant "
+                                    "SOLR_USERNAME qui contient un deux-points (« : ») : il ne "
+                                    "peut pas être transmis au serveur de recherche. Corrigez "
+                                    "l’identifiant.")
+                         .arg(file.fileName()));
         }
         QVERIFY(!Environment::instance().isLoaded());
     }

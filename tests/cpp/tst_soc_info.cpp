@@ -312,6 +312,48 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(SocInfoApi(QUrl(server.root())).fetchSocInfo()));
     }
 
+    // Bounded like every request to our servers: the program starts without
+    // the guides rather than wait on them or fill its memory with them.
+    void boundedFetchesGiveNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("silent server") << QByteArray() << true;
+        QTest::newRow("5 MB announced")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 5242880\r\n\r\n{")
+            << false;
+        QTest::newRow("over 4 MB without a length")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Connection: close\r\n\r\n") +
+                   referential + QByteArray(SocInfoApi::kMaxAnswerBytes, ' ')
+            << false;
+    }
+
+    void boundedFetchesGiveNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, silent);
+        LoopbackServer server([&](const auto &) {
+            LoopbackServer::Reply reply{bytes};
+            reply.silent = silent;
+            return reply;
+        });
+        using std::chrono::milliseconds;
+        const SocInfoApi api(
+            QUrl(server.root()), nullptr,
+            orvet::http_text::Deadlines{milliseconds(200), milliseconds(200), milliseconds(1000)});
+        QVERIFY(!QCoro::waitFor(api.fetchSocInfo()));
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    void aReferentialJustUnderTheCapIsRead()
+    {
+        LoopbackServer server(serving(
+            200, referential + QByteArray(SocInfoApi::kMaxAnswerBytes - referential.size(), ' ')));
+        QVERIFY(QCoro::waitFor(SocInfoApi(QUrl(server.root())).fetchSocInfo()));
+    }
+
     void noServerGivesNothing()
     {
         quint16 port = 0;

@@ -1,4 +1,6 @@
 #include "await_task.h"
+#include "cli/search_command.h"
+#include "controllers/controller_recherche.h"
 #include "loopback_server.h"
 #include "services/env_file.h"
 #include "services/solr_api_client.h"
@@ -12,6 +14,8 @@ using orvet::SearchFailure;
 using orvet::SearchFailureInfo;
 using orvet::SolrApiClient;
 using orvet::SolrApiResponse;
+using orvet::http_text::Deadlines;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,6 +39,18 @@ std::optional<SolrApiResponse> fetch(const SolrApiClient &client, const QString 
                                      SearchFailureInfo *failure = nullptr)
 {
     return awaitTask(client.fetchSolrResponse(query, start, failure));
+}
+
+// Short enough for a test, long enough for a loopback answer.
+Deadlines shortDeadlines()
+{
+    return {300ms, 300ms, 1500ms};
+}
+
+// A body in Content-Encoding "deflate": the zlib stream of `data`.
+QByteArray deflated(const QByteArray &data)
+{
+    return qCompress(data, 9).mid(4); // without Qt's size prefix
 }
 
 } // namespace
@@ -262,8 +278,7 @@ private Q_SLOTS:
         SolrApiClient client(QUrl(server.root()));
         SearchFailureInfo why;
         QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &why));
-        QVERIFY(why.kind == SearchFailure::Unreachable ||
-                why.kind == SearchFailure::UnreadableAnswer);
+        QCOMPARE(why.kind, SearchFailure::TransferCut);
     }
 
     void aRedirectToAnotherOriginGetsNoCredentials()
@@ -306,6 +321,119 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(orvet::EnvNotLoadedError, fetch(client, QStringLiteral("x")));
         QTest::qWait(20);
         QVERIFY(server.requests().isEmpty());
+    }
+
+    void deadlinesEndASearchAndTheNextOneGoesThrough_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("dripMs");
+        QTest::addColumn<bool>("headersFirst");
+        QTest::newRow("accepts and never answers") << true << 0 << false;
+        QTest::newRow("status line dripped slowly") << false << 600 << false;
+        QTest::newRow("headers, then a body slower than the silence limit") << false << 600 << true;
+        QTest::newRow("a steady drip past the overall limit") << false << 25 << true;
+    }
+
+    void deadlinesEndASearchAndTheNextOneGoesThrough()
+    {
+        QFETCH(bool, silent);
+        QFETCH(int, dripMs);
+        QFETCH(bool, headersFirst);
+        const QByteArray bytes = LoopbackServer::response(200, pageJson());
+        LoopbackServer server([&](const auto &) {
+            LoopbackServer::Reply reply{bytes};
+            reply.silent = silent;
+            reply.dripMs = dripMs;
+            reply.dripAfter = headersFirst ? bytes.indexOf("\r\n\r\n") + 4 : 0;
+            return reply;
+        });
+        SolrApiClient client(QUrl(server.root()), nullptr, shortDeadlines());
+        SearchFailureInfo why;
+        QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &why));
+        QCOMPARE(why.kind, SearchFailure::NotAnswering);
+
+        server.setHandler([&](const auto &) { return LoopbackServer::Reply{bytes}; });
+        QVERIFY(fetch(client, QStringLiteral("y"), std::nullopt, &why).has_value());
+        QCOMPARE(server.requests().size(), 2);
+    }
+
+    void eachFailureHasItsOwnSentence_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("sentence");
+
+        const QByteArray json = "application/json; charset=utf-8";
+        QTest::newRow("204 no content")
+            << LoopbackServer::response(204, "", json) << int(SearchFailure::UnexpectedStatus)
+            << QStringLiteral("Le serveur de recherche a répondu sans contenu (code 204).");
+        QTest::newRow("transfer cut midway")
+            << LoopbackServer::response(200, pageJson()).chopped(10)
+            << int(SearchFailure::TransferCut)
+            << QStringLiteral("La réponse du serveur de recherche a été interrompue en cours de "
+                              "transfert.");
+        QTest::newRow("closed before any status")
+            << QByteArray() << int(SearchFailure::ClosedWithoutAnswer)
+            << QStringLiteral("Le serveur de recherche a fermé la connexion sans répondre.");
+        QTest::newRow("corrupt compressed body")
+            << LoopbackServer::response(200, "pas du tout compressé", json,
+                                        {"Content-Encoding: deflate"})
+            << int(SearchFailure::BadCompression)
+            << QStringLiteral("La réponse compressée du serveur de recherche est corrompue ou "
+                              "trop volumineuse une fois décompressée.");
+        QTest::newRow("compressed body inflating to 40 MB")
+            << LoopbackServer::response(200, deflated(QByteArray(40 << 20, ' ')), json,
+                                        {"Content-Encoding: deflate"})
+            << int(SearchFailure::BadCompression)
+            << QStringLiteral("La réponse compressée du serveur de recherche est corrompue ou "
+                              "trop volumineuse une fois décompressée.");
+        const QString tooLarge =
+            QStringLiteral("La réponse du serveur de recherche est trop volumineuse (plus de "
+                           "32 Mo) : elle n’a pas été lue.");
+        QTest::newRow("40 MB announced")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 41943040\r\n\r\n{")
+            << int(SearchFailure::TooLarge) << tooLarge;
+        QTest::newRow("33 MB without a length")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Connection: close\r\n\r\n") +
+                   pageJson() + QByteArray(33 << 20, ' ')
+            << int(SearchFailure::TooLarge) << tooLarge;
+        QTest::newRow("just under the cap is read")
+            << LoopbackServer::response(
+                   200,
+                   pageJson() + QByteArray(SolrApiClient::kMaxAnswerBytes - pageJson().size(), ' '))
+            << int(SearchFailure::None) << QString();
+    }
+
+    void eachFailureHasItsOwnSentence()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, failure);
+        QFETCH(QString, sentence);
+        LoopbackServer server([&](const auto &) { return LoopbackServer::Reply{bytes}; });
+        SolrApiClient client(QUrl(server.root()), nullptr, shortDeadlines());
+        SearchFailureInfo why;
+        const std::optional<SolrApiResponse> answer =
+            fetch(client, QStringLiteral("x"), std::nullopt, &why);
+        QCOMPARE(int(why.kind), failure);
+        QCOMPARE(answer.has_value(), failure == int(SearchFailure::None));
+        QCOMPARE(orvet::RechercheController::describeFailure(why), sentence);
+    }
+
+    void theCommandExits3WhenTheServerDoesNotAnswer()
+    {
+        LoopbackServer server([](const auto &) {
+            LoopbackServer::Reply reply;
+            reply.silent = true;
+            return reply;
+        });
+        SolrApiClient client(QUrl(server.root()), nullptr, shortDeadlines());
+        const orvet::SearchCommandResult result =
+            awaitTask(orvet::runSearch(client, QStringLiteral("congés"), std::nullopt));
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY(result.error.startsWith(QStringLiteral("Le serveur de recherche ne répond pas")));
+        QVERIFY(result.output.isEmpty());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "models/json_parse.h"
 #include "models/solr_api_response.h"
 
 #include <QTest>
@@ -221,6 +222,54 @@ private Q_SLOTS:
         Json without = page();
         without.erase("highlighting");
         QCOMPARE(SolrApiResponse::fromJson(without), SolrApiResponse::fromJson(page()));
+    }
+    // The linear reader gives what Json::parse gives, member order and
+    // duplicate keys included, and refuses what it refuses.
+    void parseJsonReadsAsJsonParse_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+
+        QByteArray many = "{";
+        for (int i = 0; i < 300; ++i)
+            many += "\"k" + QByteArray::number(299 - i) + "\":" + QByteArray::number(i) + ',';
+        many += "\"k7\":\"again\",\"k0\":null}"; // duplicates past the index threshold
+
+        QTest::newRow("member order kept")
+            << QByteArray(R"({"b":1,"a":{"z":[],"y":{}},"c":2})") << true;
+        QTest::newRow("duplicate: last value, first place")
+            << QByteArray(R"({"a":1,"b":2,"a":3})") << true;
+        QTest::newRow("300 members and duplicates") << many << true;
+        QTest::newRow("numbers")
+            << QByteArray("[12, 12.0, -1, 1e3, 18446744073709551615, 9007199254740993, "
+                          "-9223372036854775808]")
+            << true;
+        QTest::newRow("texts and escapes")
+            << QByteArray(
+                   "[\"Cong\\u00e9s\", \"\\ud83d\\ude00\", \"a\\\"b\\\\c\\n\", \"\xc3\xa9\"]")
+            << true;
+        QTest::newRow("scalars at the top") << QByteArray(" true ") << true;
+        QTest::newRow("nested 1,000 deep") << QByteArray(1000, '[') + QByteArray(1000, ']') << true;
+        QTest::newRow("nested 1,001 deep")
+            << QByteArray(1001, '[') + QByteArray(1001, ']') << false;
+        QTest::newRow("truncated") << QByteArray(R"({"a":[1,2)") << false;
+        QTest::newRow("trailing garbage") << QByteArray("{} x") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("number too large") << QByteArray("1e999") << false;
+    }
+
+    void parseJsonReadsAsJsonParse()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        const std::string input = text.toStdString();
+        if (!valid) {
+            QVERIFY_THROWS_EXCEPTION(Json::exception, (void)orvet::parseJson(input));
+            return;
+        }
+        const Json linear = orvet::parseJson(input);
+        QCOMPARE(linear.dump(), Json::parse(input).dump());
+        QCOMPARE(orvet::parseJson(QString::fromUtf8(text)).dump(), linear.dump());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "utils/text_highlight.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void foldingLeavesEveryOtherCharacter();
     void highlightMatches_data();
     void highlightMatches();
+    void highlightMatchesFollowsTheWordPattern();
     void styledText_data();
     void styledText();
     void styledTextReadAsRichText();
@@ -209,6 +211,25 @@ void TestTextHighlight::highlightMatches_data()
     QTest::newRow("non-Latin text unchanged")
         << u"Ελληνικά « Кириллица » – 中文 …"_s << u"Кириллица"_s
         << Runs{{u"Ελληνικά « Кириллица » – 中文 …"_s, false}};
+    QTest::newRow("NUL then digits stands for itself")
+        << u"xa\u000040 b"_s << u"\u000040"_s
+        << Runs{{u"xa"_s, false}, {u"\u000040"_s, true}, {u" b"_s, false}};
+    QTest::newRow("NUL then digits never matches a space")
+        << u"a b"_s << u"\u000040"_s << Runs{{u"a b"_s, false}};
+    {
+        // Far past what one regular expression of all the words could hold.
+        QStringList words;
+        for (int i = 0; words.join(u' ').size() < 40000; ++i)
+            words << u"mot%1"_s.arg(i);
+        const QString last = words.last();
+        QTest::newRow("query of 40,000 characters")
+            << u"Le "_s + last + u" et mot1."_s << words.join(u' ')
+            << Runs{{u"Le "_s, false},
+                    {last, true},
+                    {u" et "_s, false},
+                    {u"mot1"_s, true},
+                    {u"."_s, false}};
+    }
     QTest::newRow("character outside the BMP")
         << u"a\U0001D504b"_s << u"\U0001D504"_s
         << Runs{{u"a"_s, false}, {u"\U0001D504"_s, true}, {u"b"_s, false}};
@@ -223,6 +244,53 @@ void TestTextHighlight::highlightMatches()
     const Runs actual = orvet::highlightMatches(text, query);
     QCOMPARE(actual, runs);
     QCOMPARE(joined(actual), orvet::cleanText(text));
+}
+
+// The words are found as the pattern \b(w1|w2|…)\b, case-insensitive and
+// without Unicode properties, would find them: checked on many generated
+// texts and queries against QRegularExpression itself.
+void TestTextHighlight::highlightMatchesFollowsTheWordPattern()
+{
+    const QStringList pieces = {u"art"_s, u"art."_s, u"Art"_s, u"ARTS"_s, u"a"_s,  u"b"_s,
+                                u"a+b"_s, u"(a)"_s,  u"1.5"_s, u"15"_s,   u"_x"_s, u"x_"_s,
+                                u"é"_s,   u"e"_s,    u"ß"_s,   u"ss"_s,   u"Σ"_s,  u"σ"_s,
+                                u"ς"_s,   u"K"_s,    u"K"_s,   u"."_s,    u"'"_s,  u"-"_s};
+    const QStringList separators = {u" "_s, u""_s, u"."_s, u", "_s, u"-"_s};
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        for (quint32 i = 0, n = 1 + next(12); i < n; ++i)
+            text +=
+                pieces[next(quint32(pieces.size()))] + separators[next(quint32(separators.size()))];
+        QString query;
+        for (quint32 i = 0, n = 1 + next(4); i < n; ++i)
+            query += pieces[next(quint32(pieces.size()))] + u' ';
+
+        const QString cleanedText = orvet::cleanText(text);
+        QStringList words = orvet::cleanText(query).split(u' ', Qt::SkipEmptyParts);
+        for (QString &word : words)
+            word = QRegularExpression::escape(word);
+        const QRegularExpression pattern(u"\\b("_s + words.join(u'|') + u")\\b"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+        Runs expected;
+        qsizetype last = 0;
+        for (auto it = pattern.globalMatch(cleanedText); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (last < match.capturedStart())
+                expected.append({cleanedText.sliced(last, match.capturedStart() - last), false});
+            expected.append({match.captured(), true});
+            last = match.capturedEnd();
+        }
+        if (last < cleanedText.size())
+            expected.append({cleanedText.sliced(last), false});
+
+        QVERIFY2(orvet::highlightMatches(text, query) == expected,
+                 qPrintable(u"text «"_s + text + u"» query «"_s + query + u'»'));
+    }
 }
 
 void TestTextHighlight::styledText_data()

@@ -1,0 +1,215 @@
+// What reading a wire document costs, from the body's bytes to the models:
+// search answers of about 1 MB in the shapes a server (or a hostile one) can
+// send, the guide list, and documents built to find a worst case (one object
+// of many members, deep nesting, numbers). Ordered_json's own parser is timed
+// beside ours on the many-member object, to show what it costs.
+//
+//   bench_json_parse [repetitions] [part of a row's name]
+
+#include "models/json_parse.h"
+#include "models/soc_model.h"
+#include "services/http_text.h"
+#include "services/solr_api_client.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+double medianMs(QList<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// CPU time of this thread, in ms: on a machine shared with other work, wall
+// time measures the neighbours as much as the code.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+QList<double> measure(int repetitions, const std::function<void()> &work)
+{
+    QList<double> samples;
+    for (int i = 0; i < repetitions; ++i) {
+        const double start = threadCpuMs();
+        work();
+        samples.append(threadCpuMs() - start);
+    }
+    return samples;
+}
+
+QByteArray frenchContent(qsizetype size)
+{
+    static const QByteArray sentence =
+        "Les cong\xc3\xa9s pay\xc3\xa9s sont acquis \xc3\xa0 raison de deux jours et demi par mois "
+        "de travail effectif ; l&rsquo;employeur fixe l\\u2019ordre des d\xc3\xa9parts.\\n ";
+    QByteArray text;
+    text.reserve(size + sentence.size());
+    while (text.size() < size)
+        text += sentence;
+    return text;
+}
+
+QByteArray hit(int i, const QByteArray &content, const QByteArray &extra = {})
+{
+    return R"({"id":"doc-)" + QByteArray::number(i) +
+           R"(","soc_s":"Ressources humaines","soc_short_s":"RH","ong_i":1,"obj_typ_s":"Fiche",)"
+           R"("obj_typ_short_s":"FICHE","obj_id_i":)" +
+           QByteArray::number(1000 + i) + R"(,"obj_parent_id_i":)" + QByteArray::number(i) +
+           R"(,"obj_titr_t":"Cong\u00e9s pay\u00e9s","dpub_dt":"2023-01-01T00:00:00Z",)"
+           R"("rubrclas_t":"Paie","obj_cont_t":")" +
+           content + R"(","_version_":1790000000000000001,"ordre_i":3)" + extra + "}";
+}
+
+QByteArray answer(const QByteArray &docs, const QByteArray &header = R"({"status":0,"QTime":3})")
+{
+    return R"({"responseHeader":)" + header +
+           R"(,"response":{"numFound":12345,"start":0,)"
+           R"("numFoundExact":true,"docs":[)" +
+           docs + R"(]},"highlighting":{}})";
+}
+
+QByteArray pageOf(int hits, qsizetype totalSize)
+{
+    QByteArray docs;
+    const QByteArray content = frenchContent(totalSize / hits);
+    for (int i = 0; i < hits; ++i) {
+        if (i > 0)
+            docs += ',';
+        docs += hit(i, content);
+    }
+    return answer(docs);
+}
+
+QByteArray manyMembers(int count)
+{
+    QByteArray object = "{";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            object += ',';
+        object += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    }
+    return object + "}";
+}
+
+QByteArray guideList(qsizetype size)
+{
+    QByteArray list = "{";
+    for (int i = 0; list.size() < size; ++i) {
+        if (i > 0)
+            list += ',';
+        list += "\"G" + QByteArray::number(i) + R"(":{"lib":"Guide des cong&eacute;s )" +
+                QByteArray::number(i) +
+                R"(","logo":"https://portail.example/logos/g.svg","color":"#1E88E5"})";
+    }
+    return list + "}";
+}
+
+// From the bytes as received to the model, as the search client does it.
+void readAnswer(const QByteArray &body)
+{
+    try {
+        (void)orvet::SolrApiClient::readAnswer(body, "application/json; charset=utf-8");
+    } catch (const std::exception &) {
+        // Shapes built to be refused are timed all the same.
+    }
+}
+
+void readGuides(const QByteArray &body)
+{
+    const std::optional<QString> text =
+        orvet::http_text::decodeBody(body, "application/json; charset=utf-8");
+    (void)orvet::SocModel::fromJson(orvet::parseJson(*text));
+}
+
+// Only the rows whose name holds this text, when given.
+QString onlyRows;
+
+// The same body declared without a charset: read as Latin-1 through UTF-16.
+void readAnswerLatin1(const QByteArray &body)
+{
+    try {
+        (void)orvet::SolrApiClient::readAnswer(body, "application/json");
+    } catch (const std::exception &) {
+    }
+}
+
+void row(const char *what, const QByteArray &body, int repetitions,
+         const std::function<void(const QByteArray &)> &read)
+{
+    if (!QString::fromUtf8(what).contains(onlyRows))
+        return;
+    std::printf("  %-52s %7.2f MB  median %8.2f ms\n", what, double(body.size()) / 1e6,
+                medianMs(measure(repetitions, [&] { read(body); })));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int repetitions = app.arguments().size() > 1 ? app.arguments()[1].toInt() : 11;
+    constexpr qsizetype mb = 1'000'000;
+    if (app.arguments().size() > 2)
+        onlyRows = app.arguments()[2];
+
+    std::printf("bytes -> text -> JSON -> models (thread CPU time)\n");
+    row("page of 20 hits", pageOf(20, mb), repetitions, readAnswer);
+    row("page of 20 hits, no charset (Latin-1)", pageOf(20, mb), repetitions, readAnswerLatin1);
+    row("1,000 hits of 1 KB", pageOf(1000, mb), repetitions, readAnswer);
+    row("10,000 hits of 100 bytes", pageOf(10000, mb), repetitions, readAnswer);
+    row("header object of 100,000 members", answer(hit(0, "x"), manyMembers(100000)), repetitions,
+        readAnswer);
+    row("hit of 70,000 extra members",
+        answer(hit(0, "x", "," + manyMembers(70000).mid(1).chopped(1))), repetitions, readAnswer);
+    row("array nested 500,000 deep (refused at 1,000)",
+        answer(hit(0, "x"), QByteArray(500000, '[') + QByteArray(500000, ']')), repetitions,
+        readAnswer);
+    {
+        QByteArray numbers = "[";
+        for (int i = 0; numbers.size() < mb; ++i)
+            numbers += QByteArray::number(i * 7919) + ".5e3,";
+        numbers += "0]";
+        row("header of 1 MB of numbers", answer(hit(0, "x"), "{\"n\":" + numbers + "}"),
+            repetitions, readAnswer);
+    }
+    {
+        QByteArray escapes;
+        while (escapes.size() < mb)
+            escapes += "\\u00e9\\ud83d\\ude00\\n";
+        row("one text of escapes",
+            pageOf(1, 0).replace("\"obj_cont_t\":\"", "\"obj_cont_t\":\"" + escapes), repetitions,
+            readAnswer);
+    }
+    row("guide list of 1 MB", guideList(mb), repetitions, readGuides);
+    row("guide list of 1 MB, parseJson only", guideList(mb), repetitions,
+        [](const QByteArray &body) { (void)orvet::parseJson(body.toStdString()); });
+    {
+        QByteArray list = "{";
+        for (int i = 0; i < 100000; ++i)
+            list += (i ? ",\"G" : "\"G") + QByteArray::number(i) + "\":{}";
+        row("guide list of 100,000 empty guides", list + "}", repetitions, readGuides);
+        row("guide list of 100,000 empty guides, parseJson only", list + "}", repetitions,
+            [](const QByteArray &body) { (void)orvet::parseJson(body.toStdString()); });
+    }
+
+    if (!onlyRows.isEmpty())
+        return 0;
+    std::printf("nlohmann::ordered_json::parse alone, for comparison\n");
+    for (int members : {1000, 10000, 20000}) {
+        const QByteArray object = manyMembers(members);
+        const std::string text = object.toStdString();
+        std::printf("  object of %6d members  ordered_json %9.2f ms   parseJson %7.2f ms\n",
+                    members, medianMs(measure(3, [&] { (void)orvet::Json::parse(text); })),
+                    medianMs(measure(3, [&] { (void)orvet::parseJson(text); })));
+    }
+    return 0;
+}
