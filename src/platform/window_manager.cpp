@@ -2,7 +2,9 @@
 
 #include "state/detached.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQuickView>
 #include <QTimer>
 
@@ -121,10 +123,31 @@ QCoro::Task<> QuickWindowManager::destroy()
     co_return;
 }
 
-void QuickWindowManager::startDrag()
+void QuickWindowManager::startSystemMove()
 {
-    if (_view)
-        _view->startSystemMove();
+    if (!_view || _view->startSystemMove())
+        return;
+    // Nobody to hand the move to: the window follows the pointer until the
+    // button is released.
+    if (!_followingPointer)
+        _view->installEventFilter(this);
+    _followingPointer = true;
+    _pointerOrigin = QCursor::pos();
+    _windowOrigin = _view->position();
+}
+
+bool QuickWindowManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!_followingPointer || watched != _view)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseMove) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        _view->setPosition(_windowOrigin + (mouse->globalPosition().toPoint() - _pointerOrigin));
+    } else if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::FocusOut) {
+        _followingPointer = false;
+        _view->removeEventFilter(this);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void QuickWindowManager::toggleMaximized()
