@@ -3,12 +3,14 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvet
 
-// The side drawer: who made the program, and its version.
+// The side drawer: who made the program, its settings, and its version.
 Drawer {
     id: drawer
 
     width: 400
     edge: Qt.LeftEdge
+    // Opened from the keyboard, it takes the focus; closed, it gives it back.
+    focus: true
 
     ColumnLayout {
         anchors.fill: parent
@@ -24,13 +26,20 @@ Drawer {
                 anchors.margins: 8
 
                 ToolButton {
+                    objectName: "drawerCloseButton"
                     Layout.alignment: Qt.AlignRight | Qt.AlignTop
                     icon.source: Theme.icon("close")
                     icon.color: "black"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Fermer le menu"
+                    focus: true
                     Accessible.name: "Fermer le menu"
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     onClicked: drawer.close()
+
+                    SideToolTip {
+                        text: "Fermer le menu"
+                    }
+                    FocusMark {}
                 }
 
                 Item {
@@ -60,6 +69,22 @@ Drawer {
                     }
                 }
             }
+        }
+
+        ItemDelegate {
+            id: clearHistory
+            objectName: "clearHistoryEntry"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            text: "Effacer l’historique"
+            enabled: QueryHistory.count > 0
+            icon.source: Theme.icon("close")
+            Accessible.description: "Oublie les recherches gardées sur cet ordinateur"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            onClicked: QueryHistory.clear()
+
+            FocusMark {}
         }
 
         Item {
