@@ -38,9 +38,9 @@ WindowManager &AppShell::_window()
     return QuickWindowManager::instance();
 }
 
-void AppShell::startWindowMove()
+void AppShell::startWindowMove(QPointF pressPosition)
 {
-    _window().startSystemMove();
+    _window().startSystemMove(pressPosition);
 }
 
 void AppShell::toggleMaximized()

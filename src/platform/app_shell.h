@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <functional>
 #include <qqmlintegration.h>
 
@@ -27,9 +28,10 @@ public:
     static AppShell &instance();
 
     Q_INVOKABLE void closeApplication();
-    // The window-drag regions: a press that becomes a drag moves the window,
-    // a double click maximises or restores it.
-    Q_INVOKABLE void startWindowMove();
+    // The window-drag regions: a press (at `pressPosition` on the screen)
+    // that becomes a drag moves the window, a double click maximises or
+    // restores it.
+    Q_INVOKABLE void startWindowMove(QPointF pressPosition);
     Q_INVOKABLE void toggleMaximized();
 
     [[nodiscard]] static int doubleClickInterval();

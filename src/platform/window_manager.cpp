@@ -2,7 +2,6 @@
 
 #include "state/detached.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQuickView>
@@ -23,6 +22,8 @@ QCoro::Task<> QuickWindowManager::ensureInitialized()
     if (!_view) {
         _view = new QQuickView();
         _view->setResizeMode(QQuickView::SizeRootObjectToView);
+        // Follows the pointer, when a move has to be done here.
+        _view->installEventFilter(this);
     }
     co_return;
 }
@@ -123,29 +124,26 @@ QCoro::Task<> QuickWindowManager::destroy()
     co_return;
 }
 
-void QuickWindowManager::startSystemMove()
+void QuickWindowManager::startSystemMove(QPointF pressPosition)
 {
     if (!_view || _view->startSystemMove())
         return;
-    // Nobody to hand the move to: the window follows the pointer until the
-    // button is released.
-    if (!_followingPointer)
-        _view->installEventFilter(this);
+    // Nobody to hand the move to: the window follows the pointer from the
+    // press until the button is released.
     _followingPointer = true;
-    _pointerOrigin = QCursor::pos();
+    _pointerOrigin = pressPosition.toPoint();
     _windowOrigin = _view->position();
 }
 
 bool QuickWindowManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!_followingPointer || watched != _view)
+    if (watched != _view || !_followingPointer)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::MouseMove) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         _view->setPosition(_windowOrigin + (mouse->globalPosition().toPoint() - _pointerOrigin));
     } else if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::FocusOut) {
         _followingPointer = false;
-        _view->removeEventFilter(this);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -40,10 +40,11 @@ public:
     virtual QCoro::Task<> setPosition(QPointF topLeft) = 0;
     virtual QCoro::Task<> setHasShadow(bool shadow) = 0;
     virtual QCoro::Task<> destroy() = 0;
-    // Hands the current mouse press to the window system, which moves the
-    // window with the pointer until the button is released. A window that
-    // cannot be moved ignores it.
-    virtual void startSystemMove() {}
+    // Hands the current mouse press, which began at `pressPosition` (screen
+    // coordinates), to the window system, which moves the window with the
+    // pointer until the button is released. A window that cannot be moved
+    // ignores it.
+    virtual void startSystemMove(QPointF pressPosition) { Q_UNUSED(pressPosition); }
     // Maximises the window, or restores it when it is maximised (ignored
     // where a window cannot be maximised).
     virtual void toggleMaximized() {}
@@ -67,7 +68,7 @@ public:
     QCoro::Task<> setPosition(QPointF topLeft) override;
     QCoro::Task<> setHasShadow(bool shadow) override;
     QCoro::Task<> destroy() override;
-    void startSystemMove() override;
+    void startSystemMove(QPointF pressPosition) override;
     void toggleMaximized() override;
 
     // The window, once ensureInitialized() has run; null after destroy().
@@ -86,7 +87,7 @@ private:
     std::function<QCoro::Task<>()> _onReady;
     bool _shadow = false;
     // A move that the program follows itself, where no window manager
-    // takes it (a bare X server): where the pointer and the window started.
+    // takes it (a bare X server): where the press and the window started.
     bool _followingPointer = false;
     QPoint _pointerOrigin;
     QPoint _windowOrigin;

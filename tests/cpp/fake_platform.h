@@ -123,7 +123,7 @@ public:
     }
     QCoro::Task<> destroy() override { co_await _log.enter(QStringLiteral("destroy")); }
     // Synchronous, as the window system's own calls are.
-    void startSystemMove() override { _log.calls << QStringLiteral("startSystemMove"); }
+    void startSystemMove(QPointF) override { _log.calls << QStringLiteral("startSystemMove"); }
     void toggleMaximized() override { _log.calls << QStringLiteral("toggleMaximized"); }
 
 private:

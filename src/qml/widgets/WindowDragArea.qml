@@ -26,7 +26,7 @@ MouseArea {
         const threshold = AppShell.startDragDistance
         if (Math.abs(mouse.x - _pressPoint.x) > threshold || Math.abs(mouse.y - _pressPoint.y) > threshold) {
             _moved = true
-            AppShell.startWindowMove()
+            AppShell.startWindowMove(area.mapToGlobal(_pressPoint))
         }
     }
     onDoubleClicked: {
