@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Orvet
 import OrvetTest
@@ -331,5 +332,51 @@ TestCase {
         compare(windowCallCount("startSystemMove"), 1)
         mouseDoubleClickSequence(free, free.width / 2, free.height - 20)
         compare(windowCallCount("toggleMaximized"), 0)
+    }
+
+    // The tooltip object among a control's children.
+    function toolTipOf(control) {
+        for (let i = 0; i < control.data.length; ++i) {
+            if (control.data[i] instanceof ToolTip)
+                return control.data[i]
+        }
+        fail("no tooltip on " + control.objectName)
+    }
+
+    function sceneRect(item) {
+        const p = item.mapToItem(null, 0, 0)
+        return Qt.rect(p.x, p.y, item.width, item.height)
+    }
+
+    function overlaps(a, b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
+    }
+
+    function test_14_toolTipsCoverNoControl() {
+        const screen = createTemporaryObject(fullSizeComponent, testCase)
+        const names = ["menuButton", "minimizeButton", "closeButton", "sendButton", "searchField",
+                       "advancedSearchLink"]
+        const controls = names.map(name => findChild(screen, name))
+        const barBottom = sceneRect(findChild(screen, "closeButton")).y + findChild(screen, "closeButton").height
+        for (const name of ["menuButton", "minimizeButton", "closeButton", "sendButton"]) {
+            const tip = toolTipOf(findChild(screen, name))
+            verify(tip.text.length > 0)
+            tip.visible = true
+            tryCompare(tip, "opened", true)
+            const rect = sceneRect(tip.contentItem.parent)
+            // Inside the window.
+            verify(rect.x >= 0 && rect.x + rect.width <= screen.width, name)
+            verify(rect.y >= 0 && rect.y + rect.height <= screen.height, name)
+            for (let i = 0; i < controls.length; ++i) {
+                if (names[i] === "searchField" && name === "sendButton")
+                    continue // the send button's own field
+                verify(!overlaps(rect, sceneRect(controls[i])), name + " covers " + names[i])
+            }
+            // The send button's tooltip stays off the title bar.
+            if (name === "sendButton")
+                verify(rect.y >= barBottom)
+            tip.visible = false
+            tryCompare(tip, "visible", false)
+        }
     }
 }

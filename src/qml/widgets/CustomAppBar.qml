@@ -44,6 +44,7 @@ ToolBar {
             onClicked: bar.menuRequested()
 
             SideToolTip {
+                control: menuButton
                 toLeft: false
                 text: "Ouvrir le menu"
             }
@@ -80,6 +81,7 @@ ToolBar {
             onClicked: bar.minimize()
 
             SideToolTip {
+                control: minimizeButton
                 text: "Réduire la fenêtre"
             }
             FocusMark {}
@@ -96,6 +98,7 @@ ToolBar {
 
             // Left of both window buttons, in the bar's free space.
             SideToolTip {
+                control: closeButton
                 leftOffset: minimizeButton.width + 8
                 text: "Fermer Orvet"
             }

@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Orvet
 
 // The keyboard focus mark: an accent frame around its parent control while
 // that control has the focus from the keyboard.
 Rectangle {
-    property Control control: parent as Control
+    property T.Control control: parent as T.Control
 
     anchors.fill: parent
     radius: 4

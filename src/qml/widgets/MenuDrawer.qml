@@ -26,6 +26,7 @@ Drawer {
                 anchors.margins: 8
 
                 ToolButton {
+                    id: drawerClose
                     objectName: "drawerCloseButton"
                     Layout.alignment: Qt.AlignRight | Qt.AlignTop
                     icon.source: Theme.icon("close")
@@ -37,6 +38,7 @@ Drawer {
                     onClicked: drawer.close()
 
                     SideToolTip {
+                        control: drawerClose
                         text: "Fermer le menu"
                     }
                     FocusMark {}

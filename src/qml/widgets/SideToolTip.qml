@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Controls.Material
 
 // A tooltip beside its control rather than over or above it, so that it
@@ -7,11 +8,13 @@ import QtQuick.Controls.Material
 ToolTip {
     id: tip
 
-    property Control control: parent as Control
+    // The control it tells about (its parent).
+    required property T.AbstractButton control
     property bool toLeft: true
     property real leftOffset: 0
 
-    visible: control !== null && control.hovered === true
+    parent: control
+    visible: control !== null && control.hovered
     delay: 500
     x: toLeft ? -implicitWidth - 4 - leftOffset : (control ? control.width + 4 : 0)
     y: control ? (control.height - implicitHeight) / 2 : 0

@@ -209,6 +209,7 @@ ColumnLayout {
             onClicked: box.submitWithSendButton()
 
             SideToolTip {
+                control: sendButton
                 text: "Lancer la recherche"
             }
             FocusMark {}
