@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtTest
 import Orvet
 import OrvetTest
@@ -378,5 +379,32 @@ TestCase {
             tip.visible = false
             tryCompare(tip, "visible", false)
         }
+    }
+
+    Component {
+        id: raisedOnFrame
+        Rectangle {
+            width: 300
+            height: 120
+            color: Theme.frame
+            property alias button: raised
+            RaisedButton {
+                id: raised
+                anchors.centerIn: parent
+                text: "Télécharger la mise à jour"
+            }
+        }
+    }
+
+    function test_15_raisedButtonShowsTheAccentAsTheBarDoes() {
+        const frame = createTemporaryObject(raisedOnFrame, testCase)
+        const fill = frame.button.background.color
+        // Opaque, so that its shadow cannot show through and dull it: the
+        // accent at 50 % over the screen's frame, as the title bar shows it.
+        compare(fill.a, 1)
+        fuzzyCompare(fill.r * 255, 153, 1)
+        fuzzyCompare(fill.g * 255, 188, 1)
+        fuzzyCompare(fill.b * 255, 247, 1)
+        verify(frame.button.Material.elevation > 0) // still a raised button
     }
 }

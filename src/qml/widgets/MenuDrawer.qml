@@ -80,7 +80,6 @@ Drawer {
             Layout.topMargin: 8
             text: "Effacer l’historique"
             enabled: QueryHistory.count > 0
-            icon.source: Theme.icon("close")
             Accessible.description: "Oublie les recherches gardées sur cet ordinateur"
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

@@ -94,7 +94,7 @@ ColumnLayout {
         rightPadding: sendButton.width + 8
         selectByMouse: true
         // The selection outlives the context menu taking the focus.
-        persistentSelection: true
+        persistentSelection: contextMenu.visible
         Accessible.name: "Que recherchez-vous ?"
 
         // The last query, read once: what was typed and not submitted is lost
