@@ -407,4 +407,49 @@ TestCase {
         fuzzyCompare(fill.b * 255, 247, 1)
         verify(frame.button.Material.elevation > 0) // still a raised button
     }
+
+    Component {
+        id: modeSwitchComponent
+        ModeSwitch {
+            width: 1000
+            height: 700
+        }
+    }
+
+    function test_16_theFieldCanBeFocusedWhileTheScreenIsStillBeingBuilt() {
+        verify(!ParametreController.isMinimized)
+        const modes = createTemporaryObject(modeSwitchComponent, testCase)
+        // Built in the background: its plain frame shows meanwhile.
+        const view = findChild(modes, "modeView")
+        verify(findChild(modes, "buildingFrame").visible || view.status === Loader.Ready)
+        modes.focusSearchField(true)
+        tryCompare(view, "status", Loader.Ready)
+        const field = findChild(view.item, "searchField")
+        field.text = "mutation"
+        modes.focusSearchField(true)
+        tryVerify(() => field.activeFocus)
+        compare(field.selectedText, "mutation")
+        verify(!findChild(modes, "buildingFrame").visible)
+    }
+
+    function test_17_tabStaysInTheOpenDrawer() {
+        const screen = createTemporaryObject(fullSizeComponent, testCase)
+        findChild(screen, "menuButton").clicked()
+        const close = findChild(screen, "drawerCloseButton")
+        tryCompare(close, "activeFocus", true)
+        QueryHistory.add("congés") // the entry is enabled, so reachable
+        const seen = []
+        for (let i = 0; i < 6; ++i) {
+            keyClick(Qt.Key_Tab)
+            seen.push(focusName())
+        }
+        verify(seen.indexOf("clearHistoryEntry") >= 0, seen.join(", "))
+        verify(seen.indexOf("searchField") < 0, seen.join(", "))
+        // Enter on the entry clears the history.
+        findChild(screen, "clearHistoryEntry").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(QueryHistory.count, 0)
+        keyClick(Qt.Key_Escape)
+        tryCompare(close, "visible", false)
+    }
 }

@@ -80,6 +80,7 @@ Drawer {
             Layout.topMargin: 8
             text: "Effacer l’historique"
             enabled: QueryHistory.count > 0
+            focusPolicy: Qt.StrongFocus
             Accessible.description: "Oublie les recherches gardées sur cet ordinateur"
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
