@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
 
@@ -95,8 +96,14 @@ QCoro::Task<QSizeF> QuickWindowManager::getSize()
 
 QCoro::Task<> QuickWindowManager::setSize(QSizeF size)
 {
-    if (_view)
-        _view->resize(size.toSize());
+    if (!_view)
+        co_return;
+    _view->resize(size.toSize());
+    // The window server confirms the new size later; until then the next
+    // frame would lay the scene out at the old size in the grown window,
+    // leaving the rest unpainted (black). The scene takes the size at once.
+    if (QQuickItem *root = _view->rootObject())
+        root->setSize(size);
     co_return;
 }
 
