@@ -99,9 +99,18 @@ bool QueryHistoryWalk::older(const QString &typed)
         reset();
     if (_index + 1 >= queries->count())
         return false;
-    if (_index < 0)
+    int next = _index + 1;
+    if (_index < 0) {
+        // The field often shows the newest query already (the last search):
+        // the first step then goes straight to the one before it.
+        if (queries->at(0) == typed) {
+            if (queries->count() < 2)
+                return false;
+            next = 1;
+        }
         _typed = typed;
-    ++_index;
+    }
+    _index = next;
     _text = queries->at(_index);
     Q_EMIT positionChanged();
     return true;

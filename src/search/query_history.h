@@ -74,7 +74,8 @@ public:
     [[nodiscard]] QString text() const { return _text; }
 
     // One step back in time; `typed` is the field's text, kept to come back
-    // to. False when there is no older query (nothing changes).
+    // to (a first step skips a newest query equal to it). False when there
+    // is no older query (nothing changes).
     Q_INVOKABLE bool older(const QString &typed);
     // One step forth; past the newest query the typed text comes back.
     // False when no recalled query is shown (nothing changes).

@@ -134,6 +134,27 @@ private Q_SLOTS:
         QCOMPARE(moved.count(), 6);
     }
 
+    void firstStepSkipsTheQueryAlreadyShown()
+    {
+        QueryHistory history(_open(_newPath()));
+        history.add(QStringLiteral("congés"));
+        QueryHistoryWalk walk;
+        walk.setHistory(&history);
+        // Only the query the field shows: nothing older to recall.
+        QVERIFY(!walk.older(QStringLiteral("congés")));
+        QVERIFY(!walk.recalling());
+
+        history.add(QStringLiteral("paie"));
+        QVERIFY(walk.older(QStringLiteral("paie")));
+        QCOMPARE(walk.text(), QStringLiteral("congés"));
+        QVERIFY(walk.newer());
+        QCOMPARE(walk.text(), QStringLiteral("paie"));
+        QVERIFY(walk.recalling());
+        QVERIFY(walk.newer());
+        QCOMPARE(walk.text(), QStringLiteral("paie"));
+        QVERIFY(!walk.recalling());
+    }
+
     void editingEndsTheWalk()
     {
         QueryHistory history(_open(_newPath()));

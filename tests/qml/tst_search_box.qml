@@ -269,11 +269,15 @@ TestCase {
         compare(field.text, "paies")
         WidgetReponsesTrouvesState.globalKey = null
 
-        // Kept for a box built anew.
+        // Kept for a box built anew, which shows the last query: the first
+        // Up goes straight to the one before.
         const again = createBox()
         const other = child(again, "searchField")
+        compare(other.text, "paie")
         other.forceActiveFocus()
         keyClick(Qt.Key_Up)
+        compare(other.text, "mutation")
+        keyClick(Qt.Key_Down)
         compare(other.text, "paie")
         // Back past the newest, then Down without a results view: nothing.
         keyClick(Qt.Key_Down)
