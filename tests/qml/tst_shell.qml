@@ -452,4 +452,23 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(close, "visible", false)
     }
+
+    Component {
+        id: updateScreenComponent
+        UpdateScreen {
+            width: 1000
+            height: 700
+        }
+    }
+
+    function test_18_theUpdateScreensBarMovesTheWindowToo() {
+        const screen = createTemporaryObject(updateScreenComponent, testCase)
+        const close = findChild(screen, "closeButton")
+        const bar = close.parent.parent
+        TestSupport.clearRecords()
+        dragFrom(bar, bar.width / 2, bar.height / 2)
+        compare(windowCallCount("startSystemMove"), 1)
+        mouseDoubleClickSequence(bar, bar.width / 2, bar.height / 2)
+        compare(windowCallCount("toggleMaximized"), 1)
+    }
 }
