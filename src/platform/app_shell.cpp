@@ -24,11 +24,28 @@ AppShell *AppShell::create(QQmlEngine *, QJSEngine *)
 
 void AppShell::closeApplication()
 {
-    startDetached(QuickWindowManager::instance().destroy());
+    startDetached(_window().destroy());
     if (_exit)
         _exit(0);
     else
         QCoreApplication::exit(0);
+}
+
+WindowManager &AppShell::_window()
+{
+    if (_windowManager)
+        return *_windowManager;
+    return QuickWindowManager::instance();
+}
+
+void AppShell::startWindowMove(QPointF pressPosition)
+{
+    _window().startSystemMove(pressPosition);
+}
+
+void AppShell::toggleMaximized()
+{
+    _window().toggleMaximized();
 }
 
 int AppShell::doubleClickInterval()

@@ -13,16 +13,20 @@ Preferences &Preferences::system()
     return preferences;
 }
 
+std::unique_ptr<QSettings> openUserSettings()
+{
+    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("orvet"),
+                                       QStringLiteral("orvet"));
+}
+
 SettingsPreferences::SettingsPreferences() = default;
 SettingsPreferences::~SettingsPreferences() = default;
 
 QCoro::Task<> SettingsPreferences::open()
 {
     if (!_settings)
-        // ~/.config/orvet/orvet.conf beside the .env file; the registry key
-        // HKCU\Software\orvet\orvet on Windows.
-        _settings = std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("orvet"),
-                                                QStringLiteral("orvet"));
+        // ~/.config/orvet/orvet.conf beside the .env file.
+        _settings = openUserSettings();
     if (_settings->status() != QSettings::NoError)
         throw std::runtime_error("the preferences cannot be read");
     co_return;

@@ -25,6 +25,10 @@ public:
     static Preferences &system();
 };
 
+// The user's own store, read and written at once: the registry key
+// HKCU\Software\orvet\orvet on Windows, ~/.config/orvet/orvet.conf elsewhere.
+std::unique_ptr<QSettings> openUserSettings();
+
 // The application's QSettings: the registry on Windows, an ini file
 // elsewhere, under the name that the application identity gives.
 class SettingsPreferences final : public Preferences

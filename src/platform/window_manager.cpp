@@ -3,6 +3,8 @@
 #include "state/detached.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
 
@@ -21,6 +23,8 @@ QCoro::Task<> QuickWindowManager::ensureInitialized()
     if (!_view) {
         _view = new QQuickView();
         _view->setResizeMode(QQuickView::SizeRootObjectToView);
+        // Follows the pointer, when a move has to be done here.
+        _view->installEventFilter(this);
     }
     co_return;
 }
@@ -92,8 +96,14 @@ QCoro::Task<QSizeF> QuickWindowManager::getSize()
 
 QCoro::Task<> QuickWindowManager::setSize(QSizeF size)
 {
-    if (_view)
-        _view->resize(size.toSize());
+    if (!_view)
+        co_return;
+    _view->resize(size.toSize());
+    // The window server confirms the new size later; until then the next
+    // frame would lay the scene out at the old size in the grown window,
+    // leaving the rest unpainted (black). The scene takes the size at once.
+    if (QQuickItem *root = _view->rootObject())
+        root->setSize(size);
     co_return;
 }
 
@@ -121,10 +131,28 @@ QCoro::Task<> QuickWindowManager::destroy()
     co_return;
 }
 
-void QuickWindowManager::startDrag()
+void QuickWindowManager::startSystemMove(QPointF pressPosition)
 {
-    if (_view)
-        _view->startSystemMove();
+    if (!_view || _view->startSystemMove())
+        return;
+    // Nobody to hand the move to: the window follows the pointer from the
+    // press until the button is released.
+    _followingPointer = true;
+    _pointerOrigin = pressPosition.toPoint();
+    _windowOrigin = _view->position();
+}
+
+bool QuickWindowManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _view || !_followingPointer)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseMove) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        _view->setPosition(_windowOrigin + (mouse->globalPosition().toPoint() - _pointerOrigin));
+    } else if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::FocusOut) {
+        _followingPointer = false;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void QuickWindowManager::toggleMaximized()

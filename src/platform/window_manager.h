@@ -40,6 +40,14 @@ public:
     virtual QCoro::Task<> setPosition(QPointF topLeft) = 0;
     virtual QCoro::Task<> setHasShadow(bool shadow) = 0;
     virtual QCoro::Task<> destroy() = 0;
+    // Hands the current mouse press, which began at `pressPosition` (screen
+    // coordinates), to the window system, which moves the window with the
+    // pointer until the button is released. A window that cannot be moved
+    // ignores it.
+    virtual void startSystemMove(QPointF pressPosition) { Q_UNUSED(pressPosition); }
+    // Maximises the window, or restores it when it is maximised (ignored
+    // where a window cannot be maximised).
+    virtual void toggleMaximized() {}
 };
 
 // The production window manager: one frameless QQuickView.
@@ -60,14 +68,15 @@ public:
     QCoro::Task<> setPosition(QPointF topLeft) override;
     QCoro::Task<> setHasShadow(bool shadow) override;
     QCoro::Task<> destroy() override;
+    void startSystemMove(QPointF pressPosition) override;
+    void toggleMaximized() override;
 
     // The window, once ensureInitialized() has run; null after destroy().
     [[nodiscard]] QQuickView *view() const { return _view; }
     [[nodiscard]] bool hasShadow() const { return _shadow; }
 
-    // Moves the window with the mouse (from a press in a drag region).
-    Q_INVOKABLE void startDrag();
-    Q_INVOKABLE void toggleMaximized();
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QuickWindowManager() = default;
@@ -77,6 +86,11 @@ private:
     QPointer<QQuickView> _view;
     std::function<QCoro::Task<>()> _onReady;
     bool _shadow = false;
+    // A move that the program follows itself, where no window manager
+    // takes it (a bare X server): where the press and the window started.
+    bool _followingPointer = false;
+    QPoint _pointerOrigin;
+    QPoint _windowOrigin;
 };
 
 } // namespace orvet

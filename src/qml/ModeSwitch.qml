@@ -6,9 +6,30 @@ import Orvet
 Item {
     id: modeSwitch
 
+    // Puts the focus in the search field (its text selected when asked) as
+    // soon as the full-size screen is there: now, or once it is built.
+    function focusSearchField(selectAll) {
+        _focusRequest = selectAll ? "selectAll" : "focus"
+        _applyFocusRequest()
+    }
+
+    property string _focusRequest: ""
+    function _applyFocusRequest() {
+        const screen = loader.item as FullSizeApp
+        if (_focusRequest === "" || loader.status !== Loader.Ready || !screen)
+            return
+        screen.focusSearchField(_focusRequest === "selectAll")
+        _focusRequest = ""
+    }
+
+    // The full-size screen is built in the background, a piece per frame:
+    // the window, already grown, shows the screen's plain frame at once
+    // instead of an unpainted (black) area while the screen is being built.
     function _rebuild() {
+        const minimized = ParametreController.isMinimized
         loader.sourceComponent = null
-        loader.sourceComponent = ParametreController.isMinimized ? compact : fullSize
+        loader.asynchronous = !minimized
+        loader.sourceComponent = minimized ? compact : fullSize
     }
 
     // The mode is announced by the controller's refreshViews(), after the
@@ -17,9 +38,27 @@ Item {
     on_MinimizedChanged: _rebuild()
     Component.onCompleted: _rebuild()
 
+    Rectangle {
+        objectName: "buildingFrame"
+        anchors.fill: parent
+        visible: loader.status !== Loader.Ready
+        color: ParametreController.isMinimized ? Theme.darkBlue : Theme.frame
+
+        // The title bar's place, so that the screen builds in place.
+        Rectangle {
+            width: parent.width
+            height: 52
+            visible: !ParametreController.isMinimized
+            color: Theme.accent
+        }
+    }
+
     Loader {
         id: loader
+        objectName: "modeView"
         anchors.fill: parent
+        focus: true
+        onLoaded: modeSwitch._applyFocusRequest()
     }
 
     Component {

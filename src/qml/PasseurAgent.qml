@@ -14,6 +14,7 @@ Item {
     Loader {
         objectName: "gate"
         anchors.fill: parent
+        focus: true
         sourceComponent: UpdateController.isChecking ? waiting
                          : UpdateController.updateAvailable ? updateScreen : modeSwitch
     }
@@ -26,6 +27,11 @@ Item {
             BusyIndicator {
                 anchors.centerIn: parent
                 running: true
+            }
+            // With no title bar yet, the keyboard can still end the program.
+            Shortcut {
+                sequences: ["Escape", "Alt+F4"]
+                onActivated: AppShell.closeApplication()
             }
         }
     }

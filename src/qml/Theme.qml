@@ -7,6 +7,9 @@ QtObject {
     // raised buttons.
     readonly property color accent: Qt.rgba(0x44 / 255, 0x8A / 255, 1, 0.5)
     readonly property color accentOpaque: "#448AFF"
+    // The accent as it shows on the screen's frame, opaque: a raised
+    // button's shadow must not show through its fill.
+    readonly property color accentOnFrame: Qt.tint(frame, accent)
     readonly property color blue: "#2196F3"
     readonly property color grey: "#9E9E9E"
     readonly property color frame: "#EEEEEE"

@@ -122,6 +122,9 @@ public:
         shadow = value;
     }
     QCoro::Task<> destroy() override { co_await _log.enter(QStringLiteral("destroy")); }
+    // Synchronous, as the window system's own calls are.
+    void startSystemMove(QPointF) override { _log.calls << QStringLiteral("startSystemMove"); }
+    void toggleMaximized() override { _log.calls << QStringLiteral("toggleMaximized"); }
 
 private:
     PlatformLog &_log;

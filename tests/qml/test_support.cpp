@@ -4,6 +4,7 @@
 #include "controllers/expansion_controller.h"
 #include "controllers/parametres_controller.h"
 #include "controllers/soc_info_controller.h"
+#include "platform/app_shell.h"
 #include "services/env_file.h"
 #include "services/soc_info_api.h"
 #include "services/solr_api_client.h"
@@ -43,6 +44,9 @@ void TestSupport::registerControllers()
         _solr.get(), &_browser,
         RechercheController::Addresses{portalRoot(), portalRoot() + QStringLiteral("/avancee")}));
     registry.put(std::make_unique<ExpansionController>());
+    // The drag regions move the fake window, whose log records the calls.
+    AppShell::instance().setWindowManager(&_window);
+    AppShell::instance().setExitHandler([this](int code) { _applicationExits << code; });
 }
 
 QCoro::Task<bool> TestSupport::RecordingBrowser::openUrl(QUrl url)
@@ -100,6 +104,7 @@ QStringList TestSupport::windowCalls() const
 void TestSupport::clearRecords()
 {
     _log.calls.clear();
+    _applicationExits.clear();
     _browser.openedUrls.clear();
     _searchTargets.clear();
     _referentialRequests = 0;

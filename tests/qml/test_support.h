@@ -56,6 +56,9 @@ public:
     // and how often the update flow asked to end the process.
     Q_INVOKABLE void setManifest(int status, const QString &json);
     Q_INVOKABLE int exitRequests() const { return _exitRequests; }
+    // Exit codes the views asked for (the close button, the waiting
+    // screen's keys); the test process goes on.
+    Q_INVOKABLE QVariantList applicationExits() const { return _applicationExits; }
     // Delay of the installer's answer (a 404), in milliseconds.
     Q_INVOKABLE void setInstallerDelay(int milliseconds) { _installerDelay = milliseconds; }
 
@@ -95,6 +98,7 @@ private:
     QTemporaryDir _temporaryDirectory;
     QByteArray _manifest = LoopbackServer::response(404, "");
     int _exitRequests = 0;
+    QVariantList _applicationExits;
     int _installerDelay = 0;
 
     QVariantList _hits;

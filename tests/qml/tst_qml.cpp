@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -23,6 +24,8 @@ public:
     {
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        // The user's own preferences (the query history) stay untouched.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, _settingsDir.path());
     }
 
 public Q_SLOTS:
@@ -38,6 +41,7 @@ public Q_SLOTS:
 
 private:
     TestSupport *_support = nullptr;
+    QTemporaryDir _settingsDir;
     QTemporaryDir _cacheDir; // the logo cache, fresh for each run
 };
 

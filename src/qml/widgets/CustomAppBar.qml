@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Orvet
 
 // The program's own title bar: the menu, the mascot and the name, then the
-// minimise and close buttons.
+// minimise and close buttons. Its free points move the window, and a double
+// click there maximises or restores it.
 ToolBar {
     id: bar
 
@@ -19,11 +20,13 @@ ToolBar {
     background: Rectangle {
         implicitHeight: 52
         color: Theme.accent
+    }
 
-        // Free points of the bar move the window; a double click maximises.
-        WindowDragArea {
-            anchors.fill: parent
-        }
+    // Under the buttons, over the bar: the bar itself takes every press that
+    // reaches it, so the drag region has to sit in its content.
+    WindowDragArea {
+        objectName: "titleBarDragArea"
+        anchors.fill: parent
     }
 
     RowLayout {
@@ -31,12 +34,21 @@ ToolBar {
         spacing: 8
 
         ToolButton {
+            id: menuButton
+            objectName: "menuButton"
             visible: bar.showMenuButton
             icon.source: Theme.icon("menu")
-            ToolTip.visible: hovered
-            ToolTip.text: "Ouvrir le menu"
             Accessible.name: "Ouvrir le menu"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: bar.menuRequested()
+
+            SideToolTip {
+                control: menuButton
+                toLeft: false
+                text: "Ouvrir le menu"
+            }
+            FocusMark {}
         }
 
         Image {
@@ -60,21 +72,37 @@ ToolBar {
         }
 
         ToolButton {
+            id: minimizeButton
             objectName: "minimizeButton"
             icon.source: Theme.icon("minimize")
-            ToolTip.visible: hovered
-            ToolTip.text: "Réduire la fenêtre"
             Accessible.name: "Réduire la fenêtre"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: bar.minimize()
+
+            SideToolTip {
+                control: minimizeButton
+                text: "Réduire la fenêtre"
+            }
+            FocusMark {}
         }
 
         ToolButton {
+            id: closeButton
             objectName: "closeButton"
             icon.source: Theme.icon("close")
-            ToolTip.visible: hovered
-            ToolTip.text: "Fermer Orvet"
             Accessible.name: "Fermer Orvet"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: AppShell.closeApplication()
+
+            // Left of both window buttons, in the bar's free space.
+            SideToolTip {
+                control: closeButton
+                leftOffset: minimizeButton.width + 8
+                text: "Fermer Orvet"
+            }
+            FocusMark {}
         }
     }
 }

@@ -5,10 +5,36 @@ import Orvet
 
 // The full-size screen: title bar, side drawer, search box, then the
 // instructions banner until the first search and the results afterwards.
-Item {
+FocusScope {
     id: screen
 
     signal toggle()
+
+    // Puts the keyboard focus in the search field, its text selected or not.
+    function focusSearchField(selectAll) {
+        if (drawer.visible)
+            drawer.close()
+        search.searchBox.focusField(selectAll)
+    }
+
+    // Escape steps back: an open popup closes itself first (menus, dialogs);
+    // then the drawer closes, then the field's selection goes, and last the
+    // window shrinks to the mascot.
+    Keys.onEscapePressed: {
+        if (drawer.visible)
+            drawer.close()
+        else if (search.searchBox.hasSelection)
+            search.searchBox.clearSelection()
+        else
+            screen.toggle()
+    }
+
+    // From anywhere in the window, the open drawer included.
+    Shortcut {
+        sequences: ["Ctrl+L", "F6"]
+        context: Qt.ApplicationShortcut
+        onActivated: screen.focusSearchField(true)
+    }
 
     // The whole screen moves the window.
     WindowDragArea {
@@ -39,6 +65,7 @@ Item {
 
             // Drags the window too, but a double click here does nothing.
             WindowDragArea {
+                objectName: "bodyDragArea"
                 anchors.fill: parent
                 maximizeOnDoubleClick: false
             }
@@ -48,6 +75,7 @@ Item {
                 spacing: 0
 
                 RechercheSection {
+                    id: search
                     Layout.fillWidth: true
                 }
 
@@ -65,14 +93,30 @@ Item {
         id: banner
 
         ScrollView {
+            id: bannerRegion
             objectName: "bannerRegion"
             contentWidth: availableWidth
+            contentHeight: consignes.implicitHeight + 32
             clip: true
 
-            ConsignesSection {
-                x: 16
-                y: 16
-                width: parent.width - 32
+            // The free space around the banner moves the window as well: the
+            // scrolling region would otherwise keep those presses.
+            Item {
+                width: bannerRegion.availableWidth
+                height: Math.max(bannerRegion.contentHeight, bannerRegion.availableHeight)
+
+                WindowDragArea {
+                    objectName: "bannerDragArea"
+                    anchors.fill: parent
+                    maximizeOnDoubleClick: false
+                }
+
+                ConsignesSection {
+                    id: consignes
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                }
             }
         }
     }

@@ -3,12 +3,14 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvet
 
-// The side drawer: who made the program, its start with the session, and its version.
+// The side drawer: who made the program, its settings, and its version.
 Drawer {
     id: drawer
 
     width: 400
     edge: Qt.LeftEdge
+    // Opened from the keyboard, it takes the focus; closed, it gives it back.
+    focus: true
 
     ColumnLayout {
         anchors.fill: parent
@@ -24,13 +26,22 @@ Drawer {
                 anchors.margins: 8
 
                 ToolButton {
+                    id: drawerClose
+                    objectName: "drawerCloseButton"
                     Layout.alignment: Qt.AlignRight | Qt.AlignTop
                     icon.source: Theme.icon("close")
                     icon.color: "black"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Fermer le menu"
+                    focus: true
                     Accessible.name: "Fermer le menu"
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     onClicked: drawer.close()
+
+                    SideToolTip {
+                        control: drawerClose
+                        text: "Fermer le menu"
+                    }
+                    FocusMark {}
                 }
 
                 Item {
@@ -62,18 +73,40 @@ Drawer {
             }
         }
 
+        ItemDelegate {
+            id: clearHistory
+            objectName: "clearHistoryEntry"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            text: "Effacer l’historique"
+            enabled: QueryHistory.count > 0
+            focusPolicy: Qt.StrongFocus
+            Accessible.description: "Oublie les recherches gardées sur cet ordinateur"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            onClicked: QueryHistory.clear()
+
+            FocusMark {}
+        }
+
         Switch {
+            id: autostartSwitch
             objectName: "autostartSwitch"
             Layout.fillWidth: true
             Layout.margins: 16
             text: "Lancer Orvet à l’ouverture de session"
             checked: Autostart.enabled
+            focusPolicy: Qt.StrongFocus
             Accessible.name: text
+            Keys.onReturnPressed: { toggle(); toggled() }
+            Keys.onEnterPressed: { toggle(); toggled() }
             onToggled: {
                 Autostart.enabled = checked
                 // A change the system refused puts the switch back.
                 checked = Qt.binding(() => Autostart.enabled)
             }
+
+            FocusMark {}
         }
 
         Label {

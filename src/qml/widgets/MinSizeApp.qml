@@ -2,13 +2,16 @@ import QtQuick
 import Orvet
 
 // The compact view: the mascot on dark blue. One click or one double click
-// brings the full size back, exactly once; dragging moves the window.
+// brings the full size back, exactly once; dragging moves the window. The
+// mascot holds the keyboard focus: Enter or Space brings the full size back.
 Rectangle {
     id: view
 
     // The picture's preferred size.
     property real preferredWidth: 120
     property real preferredHeight: 120
+    // A key was pressed here: the focus mark shows from then on.
+    property bool _keyboardUsed: false
 
     signal toggle()
 
@@ -16,12 +19,31 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: "Agrandir Orvet"
 
+    activeFocusOnTab: true
+    Component.onCompleted: forceActiveFocus()
+    Keys.onReturnPressed: view.toggle()
+    Keys.onEnterPressed: view.toggle()
+    Keys.onSpacePressed: view.toggle()
+    Keys.onPressed: event => {
+        _keyboardUsed = true
+        event.accepted = event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab
+    }
+
     Image {
         anchors.fill: parent
         source: Theme.assets + "mascotte.png"
         sourceSize.width: Math.max(view.preferredWidth, view.width) * 2
         sourceSize.height: Math.max(view.preferredHeight, view.height) * 2
         fillMode: Image.PreserveAspectFit
+    }
+
+    Rectangle {
+        objectName: "mascotFocusMark"
+        anchors.fill: parent
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accentOpaque
+        visible: view.activeFocus && view._keyboardUsed
     }
 
     WindowDragArea {

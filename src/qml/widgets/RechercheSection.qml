@@ -3,6 +3,9 @@ import Orvet
 
 // The search box at the top of the full-size screen.
 Item {
+    // The search box, for the screen's keyboard shortcuts.
+    readonly property alias searchBox: box
+
     implicitHeight: box.implicitHeight + 24
     implicitWidth: box.implicitWidth + 32
 

@@ -11,8 +11,21 @@ ColumnLayout {
     // The validation message under the field; empty when the field is valid.
     property string _error: ""
     readonly property alias text: field.text
+    readonly property bool hasSelection: field.selectedText.length > 0
 
     spacing: 4
+
+    // Puts the keyboard focus in the field, with its whole text selected
+    // when asked (to type a new question over the last one).
+    function focusField(selectAll) {
+        field.forceActiveFocus()
+        if (selectAll)
+            field.selectAll()
+    }
+
+    function clearSelection() {
+        field.deselect()
+    }
 
     // The form is validated only when a submit asks for it: an empty text is
     // refused, anything else (spaces too) is accepted as typed.
@@ -27,9 +40,16 @@ ColumnLayout {
             view.resetView()
     }
 
+    // Kept on this computer only, for Up and Down in the field.
+    function _remember(query) {
+        historyWalk.reset()
+        QueryHistory.add(query)
+    }
+
     function submitWithEnter() {
         if (!_validate())
             return
+        _remember(field.text)
         _resetResultsView()
         RechercheController.startFetchData(field.text)
         RechercheController.showFilterButton = true
@@ -38,10 +58,27 @@ ColumnLayout {
     function submitWithSendButton() {
         if (!_validate())
             return
+        _remember(field.text)
         _resetResultsView()
         if (SocInfoController.needsRefetch())
             SocInfoController.startFetchSocInfo()
         RechercheController.startFetchData(field.text)
+    }
+
+    function _showRecalled() {
+        field.text = historyWalk.text
+        field.cursorPosition = field.text.length
+    }
+
+    // Down, when no recalled query is shown, goes on into the results.
+    function _focusResults() {
+        const view = WidgetReponsesTrouvesState.globalKey
+        if (view && typeof view.focusResults === "function")
+            view.focusResults()
+    }
+
+    QueryHistoryWalk {
+        id: historyWalk
     }
 
     TextField {
@@ -56,8 +93,9 @@ ColumnLayout {
         verticalAlignment: TextInput.AlignVCenter
         rightPadding: sendButton.width + 8
         selectByMouse: true
+        // The selection outlives the context menu taking the focus.
+        persistentSelection: contextMenu.visible
         Accessible.name: "Que recherchez-vous ?"
-        KeyNavigation.tab: sendButton
 
         // The last query, read once: what was typed and not submitted is lost
         // when the screen is built again.
@@ -66,13 +104,94 @@ ColumnLayout {
             forceActiveFocus()
         }
         onAccepted: box.submitWithEnter()
+        onTextChanged: historyWalk.textEdited(text)
+
+        Keys.onUpPressed: {
+            if (historyWalk.older(field.text))
+                box._showRecalled()
+        }
+        Keys.onDownPressed: {
+            if (historyWalk.newer())
+                box._showRecalled()
+            else
+                box._focusResults()
+        }
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                contextMenu.popup(field, field.cursorRectangle.x, field.cursorRectangle.y + field.cursorRectangle.height)
+                event.accepted = true
+            }
+        }
 
         background: Rectangle {
             implicitHeight: 48
             radius: 4
             color: "white"
             border.width: field.activeFocus ? 2 : 1
-            border.color: box._error !== "" ? Theme.error : field.activeFocus ? Theme.blue : Theme.grey
+            border.color: box._error !== "" ? Theme.error : field.activeFocus ? Theme.accentOpaque : Theme.grey
+        }
+
+        // The usual editing menu, on a right click or the menu key.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.RightButton
+            cursorShape: Qt.IBeamCursor
+            onPressed: mouse => {
+                field.forceActiveFocus()
+                contextMenu.popup()
+            }
+        }
+
+        Menu {
+            id: contextMenu
+            objectName: "fieldContextMenu"
+
+            MenuItem {
+                objectName: "undoItem"
+                text: "Annuler"
+                enabled: field.canUndo
+                onTriggered: field.undo()
+            }
+            MenuItem {
+                objectName: "redoItem"
+                text: "Rétablir"
+                enabled: field.canRedo
+                onTriggered: field.redo()
+            }
+            MenuSeparator {}
+            MenuItem {
+                objectName: "cutItem"
+                text: "Couper"
+                enabled: field.selectedText.length > 0
+                onTriggered: field.cut()
+            }
+            MenuItem {
+                objectName: "copyItem"
+                text: "Copier"
+                enabled: field.selectedText.length > 0
+                onTriggered: field.copy()
+            }
+            MenuItem {
+                objectName: "pasteItem"
+                text: "Coller"
+                enabled: field.canPaste
+                onTriggered: field.paste()
+            }
+            MenuItem {
+                objectName: "deleteItem"
+                text: "Supprimer"
+                enabled: field.selectedText.length > 0
+                onTriggered: field.remove(field.selectionStart, field.selectionEnd)
+            }
+            MenuSeparator {}
+            MenuItem {
+                objectName: "selectAllItem"
+                text: "Tout sélectionner"
+                enabled: field.length > 0 && field.selectedText.length < field.length
+                onTriggered: field.selectAll()
+            }
+            // Back to typing where the menu left off.
+            onClosed: field.forceActiveFocus()
         }
 
         ToolButton {
@@ -83,11 +202,17 @@ ColumnLayout {
             icon.source: Theme.icon("send")
             icon.color: Theme.blue
             focusPolicy: Qt.StrongFocus
-            ToolTip.visible: hovered
-            ToolTip.text: "Lancer la recherche"
             Accessible.name: "Lancer la recherche"
-            KeyNavigation.tab: filterButton.visible ? filterButton : advancedLink
+            // Enter here is the send button's own action, not the field's.
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: box.submitWithSendButton()
+
+            SideToolTip {
+                control: sendButton
+                text: "Lancer la recherche"
+            }
+            FocusMark {}
         }
     }
 
@@ -111,8 +236,11 @@ ColumnLayout {
             font.capitalization: Font.MixedCase
             focusPolicy: Qt.StrongFocus
             text: ExpansionController.filtersVisible ? "Cacher les filtres" : "Afficher les filtres"
-            KeyNavigation.tab: advancedLink
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: ExpansionController.filtersVisible = !ExpansionController.filtersVisible
+
+            FocusMark {}
         }
 
         Item {
@@ -125,7 +253,9 @@ ColumnLayout {
             flat: true
             focusPolicy: Qt.StrongFocus
             text: "Accéder à la recherche avancée"
-            KeyNavigation.tab: field
+            Accessible.role: Accessible.Link
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: {
                 ParametreController.startToggleWindowSize()
                 RechercheController.startOpenRechercheAvancee()
@@ -139,6 +269,8 @@ ColumnLayout {
             background: Item {
                 implicitHeight: 36
             }
+
+            FocusMark {}
         }
     }
 }

@@ -2,7 +2,8 @@ import QtQuick
 import Orvet
 
 // Pressing and dragging on a free point moves the window; a double click
-// maximises it or restores it, unless that is turned off.
+// maximises it or restores it, unless that is turned off. Put it under the
+// controls of its region: they keep their own presses.
 MouseArea {
     id: area
 
@@ -20,20 +21,16 @@ MouseArea {
         _pressPoint = Qt.point(mouse.x, mouse.y)
     }
     onPositionChanged: mouse => {
-        if (!pressed || _moved || !Window.window)
+        if (!pressed || _moved)
             return
         const threshold = AppShell.startDragDistance
         if (Math.abs(mouse.x - _pressPoint.x) > threshold || Math.abs(mouse.y - _pressPoint.y) > threshold) {
             _moved = true
-            Window.window.startSystemMove()
+            AppShell.startWindowMove(area.mapToGlobal(_pressPoint))
         }
     }
     onDoubleClicked: {
-        if (!maximizeOnDoubleClick || !Window.window)
-            return
-        if (Window.window.visibility === Window.Maximized)
-            Window.window.showNormal()
-        else
-            Window.window.showMaximized()
+        if (maximizeOnDoubleClick)
+            AppShell.toggleMaximized()
     }
 }

@@ -1,0 +1,145 @@
+#include "search/query_history.h"
+
+#include "platform/preferences.h"
+
+#include <QJSEngine>
+#include <QSettings>
+
+namespace orvet {
+
+namespace {
+const QString historyKey = QStringLiteral("queryHistory");
+} // namespace
+
+QueryHistory::QueryHistory(std::unique_ptr<QSettings> store, QObject *parent)
+    : QObject(parent), _store(store ? std::move(store) : openUserSettings())
+{
+    const QStringList stored = _store->value(historyKey).toStringList();
+    // A hand-edited store may hold blanks, copies or more than the limit.
+    for (const QString &query : stored) {
+        if (_entries.size() == maxEntries)
+            break;
+        if (!query.trimmed().isEmpty() && !_entries.contains(query))
+            _entries << query;
+    }
+}
+
+QueryHistory::~QueryHistory() = default;
+
+QueryHistory &QueryHistory::instance()
+{
+    static auto *history = new QueryHistory(nullptr); // lives until the process ends
+    return *history;
+}
+
+QueryHistory *QueryHistory::create(QQmlEngine *, QJSEngine *)
+{
+    QueryHistory *history = &instance();
+    QJSEngine::setObjectOwnership(history, QJSEngine::CppOwnership);
+    return history;
+}
+
+void QueryHistory::add(const QString &query)
+{
+    if (query.trimmed().isEmpty())
+        return;
+    if (!_entries.isEmpty() && _entries.first() == query)
+        return;
+    _entries.removeAll(query);
+    _entries.prepend(query);
+    while (_entries.size() > maxEntries)
+        _entries.removeLast();
+    _save();
+    Q_EMIT changed();
+}
+
+void QueryHistory::clear()
+{
+    if (_entries.isEmpty())
+        return;
+    _entries.clear();
+    _save();
+    Q_EMIT changed();
+}
+
+QString QueryHistory::at(int index) const
+{
+    return index >= 0 && index < _entries.size() ? _entries.at(index) : QString();
+}
+
+void QueryHistory::_save()
+{
+    if (_entries.isEmpty())
+        _store->remove(historyKey);
+    else
+        _store->setValue(historyKey, _entries);
+    _store->sync();
+}
+
+QueryHistoryWalk::QueryHistoryWalk(QObject *parent) : QObject(parent) {}
+
+QueryHistory *QueryHistoryWalk::history() const
+{
+    return _history ? _history : &QueryHistory::instance();
+}
+
+void QueryHistoryWalk::setHistory(QueryHistory *history)
+{
+    if (_history == history)
+        return;
+    _history = history;
+    reset();
+    Q_EMIT historyChanged();
+}
+
+bool QueryHistoryWalk::older(const QString &typed)
+{
+    const QueryHistory *queries = history();
+    if (_index >= 0 && _index >= queries->count()) // cleared during the walk
+        reset();
+    if (_index + 1 >= queries->count())
+        return false;
+    int next = _index + 1;
+    if (_index < 0) {
+        // The field often shows the newest query already (the last search):
+        // the first step then goes straight to the one before it.
+        if (queries->at(0) == typed) {
+            if (queries->count() < 2)
+                return false;
+            next = 1;
+        }
+        _typed = typed;
+    }
+    _index = next;
+    _text = queries->at(_index);
+    Q_EMIT positionChanged();
+    return true;
+}
+
+bool QueryHistoryWalk::newer()
+{
+    if (_index < 0)
+        return false;
+    --_index;
+    _text = _index >= 0 ? history()->at(_index) : _typed;
+    Q_EMIT positionChanged();
+    return true;
+}
+
+void QueryHistoryWalk::textEdited(const QString &current)
+{
+    if (_index >= 0 && current != _text)
+        reset();
+}
+
+void QueryHistoryWalk::reset()
+{
+    if (_index < 0)
+        return;
+    _index = -1;
+    _typed.clear();
+    _text.clear();
+    Q_EMIT positionChanged();
+}
+
+} // namespace orvet
