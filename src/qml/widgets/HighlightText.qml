@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -47,6 +46,8 @@ Item {
     property bool _animating: false
     // The text stays while the closing animation runs.
     property string _shownText: contentStyled
+    // Where the open text was left, kept while this row lives.
+    property real _scrollY: textScrollY
     readonly property int _spacing: 8
     readonly property int _bottom: lastInGroup ? 12 : 6
 
@@ -194,14 +195,33 @@ Item {
             width: parent.width
             // Kept while the closing animation runs, so that the text slides away.
             active: entry.entryOpen || entry._animating
-
-            sourceComponent: HighlightBody {
-                styledText: entry._shownText
-                scrollY: entry.textScrollY
-                onScrolled: y => entry.textScrolled(y)
-                onFullTextRequested: entry.fullTextRequested()
-                onCopyLinkRequested: entry.copyLinkRequested()
+            Component.onCompleted: setSource(Qt.resolvedUrl("HighlightBody.qml"),
+                                             {styledText: entry._shownText,
+                                              scrollY: entry._scrollY})
+            onLoaded: {
+                const block = item as HighlightBody
+                block.scrolled.connect(y => {
+                    entry._scrollY = y
+                    entry.textScrolled(y)
+                })
+                block.fullTextRequested.connect(entry.fullTextRequested)
+                block.copyLinkRequested.connect(entry.copyLinkRequested)
             }
+        }
+
+        // The text follows the model; a block made again starts where the
+        // reader left this hit's text.
+        Binding {
+            target: body.item
+            property: "styledText"
+            value: entry._shownText
+            when: body.item !== null
+        }
+        Binding {
+            target: body.item
+            property: "scrollY"
+            value: entry._scrollY
+            when: body.item !== null
         }
     }
 }
