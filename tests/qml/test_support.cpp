@@ -10,6 +10,8 @@
 #include "services/solr_api_client.h"
 #include "state/controller_registry.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
@@ -111,6 +113,16 @@ void TestSupport::clearRecords()
 void TestSupport::setManifest(int status, const QString &json)
 {
     _manifest = LoopbackServer::response(status, json.toUtf8());
+}
+
+QString TestSupport::clipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void TestSupport::copyToClipboard(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 QString TestSupport::portalRoot() const

@@ -76,26 +76,24 @@ Dialog {
         onTriggered: dialog._showCurrent()
     }
 
-    Shortcut {
-        sequence: "Ctrl+F"
-        enabled: dialog.opened
-        onActivated: dialog.openFindBar()
-    }
-    Shortcut {
-        sequence: "F3"
-        enabled: dialog.opened && findBar.visible
-        onActivated: finder.next()
-    }
-    Shortcut {
-        sequence: "Shift+F3"
-        enabled: dialog.opened && findBar.visible
-        onActivated: finder.previous()
-    }
-
     ColumnLayout {
         id: column
         anchors.fill: parent
         spacing: 8
+
+        // Keys rise here from the text and the find bar.
+        Keys.onPressed: event => {
+            if (event.matches(StandardKey.Find)) {
+                dialog.openFindBar()
+                event.accepted = true
+            } else if (event.key === Qt.Key_F3 && findBar.visible) {
+                if (event.modifiers & Qt.ShiftModifier)
+                    finder.previous()
+                else
+                    finder.next()
+                event.accepted = true
+            }
+        }
 
         RowLayout {
             id: findBar

@@ -44,7 +44,9 @@ Flickable {
 
     // Where the reader left the text. A new layout (another width when the
     // side bar comes or goes) moves the text, and the text edit scrolls to its
-    // cursor: both put it back here rather than at the first line.
+    // cursor: both put it back here rather than at the first line. A move is
+    // taken as the reader's once the turn of the event loop that made it ends
+    // without a new layout.
     property real _wanted: scrollY
     property bool _placing: true
     function _place() {
@@ -56,23 +58,29 @@ Flickable {
     }
     function _relayout() {
         _placing = true
+        recordTimer.stop()
         placeTimer.restart()
     }
-    // Once the layout has settled.
     Timer {
         id: placeTimer
         interval: 0
         onTriggered: flick._place()
+    }
+    Timer {
+        id: recordTimer
+        interval: 0
+        onTriggered: {
+            flick._wanted = flick.contentY
+            flick.scrolled(flick.contentY)
+        }
     }
     onContentHeightChanged: _relayout()
     onHeightChanged: _relayout()
     onWidthChanged: _relayout()
     Component.onCompleted: _relayout()
     onContentYChanged: {
-        if (_placing || contentHeight <= height)
-            return
-        _wanted = contentY
-        scrolled(contentY)
+        if (!_placing && contentHeight > height)
+            recordTimer.restart()
     }
 
     FontMetrics {
