@@ -15,6 +15,9 @@ import Orvet
 Item {
     id: view
 
+    // Start index of the last page this view asked for: 0 for the first
+    // page, then the number of hits loaded when "Voir plus" was pressed.
+    property int _offset: 0
     // True while fetchMoreResults waits for its page.
     property bool _isLoadingMore: false
     // True while a card opens or closes: its rows come and go animated.
@@ -39,6 +42,7 @@ Item {
     signal leftUpward
 
     function resetView() {
+        _offset = 0
         guideScroll.stop()
         guideList.contentY = _guideTop
         resultsList.currentIndex = 0
@@ -82,6 +86,7 @@ Item {
         if (_isLoadingMore || !canLoadMore)
             return
         _isLoadingMore = true
+        _offset = resultsModel.loadedCount
         const self = view
         RechercheController.fetchNextPage().then(() => {
             // The view may be gone (the window was shrunk meanwhile).
