@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 
 // One row's part of a result group card: the white card and its shadow, drawn
@@ -20,22 +19,39 @@ Item {
 
     clip: true
 
-    // A soft shadow, a little lower than the card (light from above).
-    Repeater {
-        model: 4
-
-        Rectangle {
-            id: layer
-            required property int index
-            readonly property int spread: index + 1
-
-            x: slice.shade - layer.spread
-            y: slice.cardTop - layer.spread + 2
-            width: slice.width - 2 * slice.shade + 2 * layer.spread
-            height: slice.cardBottom - slice.cardTop + 2 * layer.spread
-            radius: slice.radius + layer.spread
-            color: Qt.rgba(0, 0, 0, 0.055 - 0.012 * layer.index)
-        }
+    // A soft shadow, a little lower than the card (light from above): four
+    // rings, each one pixel wider and fainter.
+    Rectangle {
+        x: slice.shade - 1
+        y: slice.cardTop - 1 + 2
+        width: slice.width - 2 * slice.shade + 2
+        height: slice.cardBottom - slice.cardTop + 2
+        radius: slice.radius + 1
+        color: Qt.rgba(0, 0, 0, 0.055)
+    }
+    Rectangle {
+        x: slice.shade - 2
+        y: slice.cardTop - 2 + 2
+        width: slice.width - 2 * slice.shade + 4
+        height: slice.cardBottom - slice.cardTop + 4
+        radius: slice.radius + 2
+        color: Qt.rgba(0, 0, 0, 0.043)
+    }
+    Rectangle {
+        x: slice.shade - 3
+        y: slice.cardTop - 3 + 2
+        width: slice.width - 2 * slice.shade + 6
+        height: slice.cardBottom - slice.cardTop + 6
+        radius: slice.radius + 3
+        color: Qt.rgba(0, 0, 0, 0.031)
+    }
+    Rectangle {
+        x: slice.shade - 4
+        y: slice.cardTop - 4 + 2
+        width: slice.width - 2 * slice.shade + 8
+        height: slice.cardBottom - slice.cardTop + 8
+        radius: slice.radius + 4
+        color: Qt.rgba(0, 0, 0, 0.019)
     }
 
     Rectangle {

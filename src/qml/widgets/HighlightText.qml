@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Orvet
 
 // One hit in the flat results list, inside its group's card: the guide badge,
@@ -101,18 +100,20 @@ Item {
         height: entry.height - entry._bottom
         clip: entry._animating
 
-        RowLayout {
+        // Badge, open/close button and title, placed by hand: this row is
+        // built for every hit on screen.
+        Item {
             id: row
             width: parent.width
-            spacing: 4
+            height: 36
 
             Rectangle {
                 id: badge
                 objectName: "badge"
-                Layout.alignment: Qt.AlignVCenter
+                anchors.verticalCenter: parent.verticalCenter
                 // One width for the usual keys, so that the titles line up.
-                implicitWidth: Math.max(64, badgeLabel.implicitWidth + 12)
-                implicitHeight: 24
+                width: Math.max(64, badgeLabel.implicitWidth + 12)
+                height: 24
                 radius: 4
                 color: entry.badgeColor
 
@@ -137,32 +138,63 @@ Item {
                 Accessible.name: entry.badgeTooltip !== "" ? entry.badgeTooltip : badgeLabel.text
             }
 
-            ToolButton {
+            // A plus or a minus in a circle, drawn rather than an icon.
+            AbstractButton {
                 id: toggleButton
                 objectName: "toggleButton"
-                Layout.alignment: Qt.AlignVCenter
-                implicitWidth: 36
-                implicitHeight: 36
-                padding: 6
-                icon.source: Theme.icon(entry.entryOpen ? "remove_circle" : "add_circle")
-                icon.color: Theme.blue
-                icon.width: 22
-                icon.height: 22
+                x: badge.width + 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: 36
+                height: 36
+                hoverEnabled: true
                 // The list row takes the keyboard (Space); this is for the mouse.
                 focusPolicy: Qt.NoFocus
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 ToolTip.text: entry.entryOpen ? "Cacher" : "Voir plus"
+                Accessible.role: Accessible.Button
                 Accessible.name: ToolTip.text
                 onClicked: entry.toggleRequested()
+
+                background: Rectangle {
+                    radius: width / 2
+                    color: toggleButton.pressed ? "#BBDEFB" : toggleButton.hovered ? "#E3F2FD"
+                                                                                 : "transparent"
+                }
+                contentItem: Item {
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 18
+                        height: 18
+                        radius: 9
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Theme.blue
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 8
+                        height: 2
+                        color: Theme.blue
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        visible: !entry.entryOpen
+                        width: 2
+                        height: 8
+                        color: Theme.blue
+                    }
+                }
             }
 
             AbstractButton {
                 id: titleButton
                 objectName: "titleButton"
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignVCenter
+                x: toggleButton.x + toggleButton.width + 4
+                width: row.width - x
+                height: row.height
                 focusPolicy: Qt.NoFocus
+                hoverEnabled: true
                 Accessible.role: Accessible.Link
                 Accessible.name: entry.titleText
                 onClicked: entry.linkActivated()
