@@ -1,7 +1,10 @@
-// What a new list of hits costs the results view: the time from the search
-// controller's change of its hit list (a new search's page stored) to the
-// next frame of the real WidgetReponsesTrouves on screen, for 20, 200 and
-// 1000 hits, through the real controllers and a loopback search server.
+// What the results view costs, from a change to the next frame of the real
+// WidgetReponsesTrouves on screen, through the real controllers and a
+// loopback search server:
+//   - a new list of 20, 200 and 1000 hits (a new search's page stored);
+//   - one more page of 20 appended to 1000 hits;
+//   - a guide selected (then "Tous" again) with 1000 hits loaded.
+// Then the process's proportional set size with 1000 hits on screen.
 //
 //   QT_QPA_PLATFORM=offscreen bench_results_view [repetitions] [closed]
 //
@@ -22,8 +25,10 @@
 #include "state/controller_registry.h"
 
 #include <QCoroQml>
+#include <QCoroQmlTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlComponent>
@@ -38,6 +43,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -66,11 +73,12 @@ QByteArray referential(const QString &root)
     return QByteArray::fromStdString(doc.dump());
 }
 
-// `count` hits; `round` changes ids and titles so that every search is new.
-QByteArray answer(int count, int round)
+// `count` hits from `start`, of `found`; `round` changes ids and titles so
+// that every search is new.
+QByteArray answer(int start, int count, int found, int round)
 {
     Json docs = Json::array();
-    for (int i = 0; i < count; ++i) {
+    for (int i = start; i < start + count; ++i) {
         Json doc = Json::object();
         doc["id"] = "r" + std::to_string(round) + "-" + std::to_string(i);
         doc["soc_s"] = "Guide";
@@ -95,7 +103,7 @@ QByteArray answer(int count, int round)
         docs.push_back(std::move(doc));
     }
     Json body = {{"responseHeader", Json::object()},
-                 {"response", {{"numFound", count}, {"start", 0}, {"docs", std::move(docs)}}}};
+                 {"response", {{"numFound", found}, {"start", start}, {"docs", std::move(docs)}}}};
     return QByteArray::fromStdString(body.dump());
 }
 
@@ -116,6 +124,7 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     int count = 20;
+    int found = 20;
     int round = 0;
     QByteArray referentialBytes;
     LoopbackServer server([&](const LoopbackServer::Request &request) -> LoopbackServer::Reply {
@@ -126,7 +135,14 @@ int main(int argc, char **argv)
                 200,
                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50"><circle cx="25" cy="25" r="20" fill="#448AFF"/></svg>)",
                 "image/svg+xml")};
-        return {LoopbackServer::response(200, answer(count, round))};
+        // A new search answers `count` hits at once (more than a page, to
+        // load 1000 in one step); a further page answers 20 more.
+        const QUrlQuery params(
+            QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
+        const int start = params.queryItemValue(QStringLiteral("start")).toInt();
+        if (start > 0)
+            return {LoopbackServer::response(200, answer(start, 20, found, round))};
+        return {LoopbackServer::response(200, answer(0, count, found, round))};
     });
     referentialBytes = referential(server.root());
 
@@ -177,9 +193,23 @@ int main(int argc, char **argv)
     clock.start();
     std::atomic<qint64> changedAt{-1};
     std::atomic<qint64> frameAt{-1};
+    // The process's CPU time at the change and at the frame: the work done,
+    // without the waits for a core on a loaded machine.
+    std::atomic<qint64> changedCpu{-1};
+    std::atomic<qint64> frameCpu{-1};
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    // The change under measure: the hit list reaching `expected` hits, or
+    // whatever the step marks itself.
+    qsizetype expected = -1;
     QObject::connect(recherche, &RechercheController::documentsChanged, recherche, [&] {
-        if (recherche->documents().size() == count && changedAt < 0)
+        if (recherche->documents().size() == expected && changedAt < 0) {
             changedAt = clock.nsecsElapsed();
+            changedCpu = cpuNow();
+        }
     });
     // The frame is rendered: afterRendering, since the software render loop
     // of the offscreen platform swaps nothing. Emitted on the render thread
@@ -197,48 +227,112 @@ int main(int argc, char **argv)
     QObject::connect(
         &view, &QQuickWindow::afterRendering, &view,
         [&] {
-            if (synced && frameAt < 0)
+            if (synced && frameAt < 0) {
                 frameAt = clock.nsecsElapsed();
+                frameCpu = cpuNow();
+            }
         },
         Qt::DirectConnection);
+
+    auto waitForFrame = [&]() -> bool {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (frameAt >= 0)
+                loop.quit();
+        });
+        poll.start(1);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return frameAt >= 0;
+    };
+    auto newSearch = [&](int hits, int total) {
+        ++round;
+        count = hits;
+        found = total;
+        expected = hits;
+        changedAt = -1;
+        frameAt = -1;
+        synced = false;
+        QCoro::Task<> search = recherche->fetchData(QStringLiteral("congés payés"));
+        return waitForFrame();
+    };
+    // Runs `step` repetitions + 2 times (the first two warm the caches) and
+    // prints the median, 90th percentile and maximum of change → frame.
+    auto measure = [&](const char *name, const std::function<bool()> &step) -> bool {
+        std::vector<double> times;
+        std::vector<double> cpu;
+        for (int r = 0; r < repetitions + 2; ++r) {
+            if (!step()) {
+                std::fprintf(stderr, "%s: no frame after the change (%lld hits, failure '%s')\n",
+                             name, (long long)recherche->documents().size(),
+                             qPrintable(recherche->failureText()));
+                return false;
+            }
+            if (r >= 2) {
+                times.push_back(double(frameAt - changedAt) / 1e6);
+                cpu.push_back(double(frameCpu - changedCpu) / 1e6);
+            }
+            spin(50);
+        }
+        std::printf("%-34s %10.2f %10.2f %10.2f %10.2f\n", name, percentile(times, 0.5),
+                    percentile(times, 0.9), *std::max_element(times.begin(), times.end()),
+                    percentile(cpu, 0.5));
+        return true;
+    };
 
     std::printf("platform %s, graphics %d, %d repetitions\n",
                 qPrintable(QGuiApplication::platformName()),
                 int(view.rendererInterface()->graphicsApi()), repetitions);
-    std::printf("%6s %10s %10s %10s\n", "hits", "median ms", "p90 ms", "max ms");
+    std::printf("%-34s %10s %10s %10s %10s\n", "change → next frame", "median ms", "p90 ms",
+                "max ms", "CPU ms");
     for (int hits : {20, 200, 1000}) {
-        count = hits;
-        std::vector<double> times;
-        for (int r = 0; r < repetitions + 2; ++r) {
-            ++round;
+        const std::string name = "new list of " + std::to_string(hits) + " hits";
+        if (!measure(name.c_str(), [&] { return newSearch(hits, hits); }))
+            return 1;
+    }
+
+    // One page more on 1000 hits: a new search of 1000 (not measured), then
+    // the page of 20 after them.
+    if (!measure("append 20 to 1000 hits", [&] {
+            if (!newSearch(1000, 1020))
+                return false;
+            spin(50);
+            expected = 1020;
             changedAt = -1;
             frameAt = -1;
             synced = false;
-            QCoro::Task<> search = recherche->fetchData(QStringLiteral("congés payés"));
-            {
-                QEventLoop loop;
-                QTimer poll;
-                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                    if (frameAt >= 0)
-                        loop.quit();
-                });
-                poll.start(1);
-                QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-                loop.exec();
-            }
-            if (frameAt < 0) {
-                std::fprintf(stderr,
-                             "no frame after the change (%lld hits, changed %lld, failure '%s')\n",
-                             (long long)recherche->documents().size(), (long long)changedAt.load(),
-                             qPrintable(recherche->failureText()));
-                return 1;
-            }
-            if (r >= 2) // the first two warm the caches
-                times.push_back(double(frameAt - changedAt) / 1e6);
-            spin(50);
+            QCoro::QmlTask page = recherche->fetchNextPage();
+            return waitForFrame();
+        }))
+        return 1;
+
+    // A guide, then "Tous" again, with 1000 hits loaded.
+    if (!newSearch(1000, 1000))
+        return 1;
+    spin(200);
+    bool selectGuide = true;
+    if (!measure("select a guide / Tous, 1000 hits", [&] {
+            changedAt = clock.nsecsElapsed();
+            changedCpu = cpuNow();
+            frameAt = -1;
+            synced = false;
+            expansion->setSelectedKey(selectGuide ? std::optional<QString>(QStringLiteral("PAIE"))
+                                                  : std::optional<QString>());
+            selectGuide = !selectGuide;
+            return waitForFrame();
+        }))
+        return 1;
+    expansion->setSelectedKey(std::optional<QString>());
+    spin(200);
+
+    // Memory with 1000 hits on screen.
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (rollup.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            if (line.startsWith("Pss:"))
+                std::printf("PSS with 1000 hits loaded: %s\n", line.mid(4).trimmed().constData());
         }
-        std::printf("%6d %10.2f %10.2f %10.2f\n", hits, percentile(times, 0.5),
-                    percentile(times, 0.9), *std::max_element(times.begin(), times.end()));
     }
     return 0;
 }

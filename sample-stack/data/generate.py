@@ -31,6 +31,9 @@ GUIDES = [
 ]
 # A guide that the referential does not list: its hits must still show.
 UNLISTED = ("DEPL", "Frais de d&eacute;placement")
+# A guide whose key holds "all" in lower case: selecting it filters nothing.
+# Listed last and written last, so that the pages above keep their texts.
+ALL_KEY = ("Salles", "R&eacute;servation des salles &amp; locaux", "#6D4C41")
 
 TYPES = {
     "FICHE": ("Fiche proc&eacute;dure", 1),
@@ -137,6 +140,12 @@ TITLES = {
         ("Nuit&eacute;es et repas&nbsp;: plafonds", "NOTE", "D&eacute;placements / Plafonds"),
         ("État de frais", "FORMU", "Déplacements / Formulaires"),
     ],
+    "Salles": [
+        ("R&eacute;server une salle de r&eacute;union", "FICHE", "Locaux / Salles"),
+        ("Salles de visioconf&eacute;rence&nbsp;: mode d&rsquo;emploi", "NOTE", "Locaux / Visioconf&eacute;rence"),
+        ("Acc&egrave;s aux locaux en dehors des horaires d&rsquo;ouverture", "CIRC", "Locaux / Acc&egrave;s"),
+        ("Signaler un incident dans les locaux", "FORMU", "Locaux / Formulaires"),
+    ],
 }
 
 # Sentences of each theme. None of them holds the word "agent": the common
@@ -226,6 +235,13 @@ THEME = {
         "Le tuteur consacre deux heures par semaine &agrave; l&rsquo;apprenti et b&eacute;n&eacute;ficie d&rsquo;une formation de tuteur.",
         "L&rsquo;entretien professionnel fait le point sur le parcours, les comp&eacute;tences et les projets de formation.",
         "La plateforme de formation &agrave; distance propose des modules courts, accessibles depuis le poste de travail.",
+    ],
+    "Salles": [
+        "Les salles de r&eacute;union se r&eacute;servent dans l&rsquo;agenda partag&eacute;, au plus tard la veille.",
+        "Une salle r&eacute;serv&eacute;e et inoccup&eacute;e au bout de quinze minutes est lib&eacute;r&eacute;e.",
+        "Les cl&eacute;s des locaux sont remises &agrave; l&rsquo;accueil contre signature du registre.",
+        "Les salles &eacute;quip&eacute;es de visioconf&eacute;rence sont prioritaires pour les r&eacute;unions &agrave; distance.",
+        "Tout incident dans les locaux est signal&eacute; au service logistique le jour m&ecirc;me.",
     ],
     "DEPL": [
         "Les indemnit&eacute;s kilom&eacute;triques d&eacute;pendent de la puissance fiscale du v&eacute;hicule et de la distance annuelle parcourue.",
@@ -328,21 +344,23 @@ def main():
     rng = random.Random(2023)
     labels = dict((k, lib) for k, lib, _ in GUIDES)
     labels[UNLISTED[0]] = UNLISTED[1]
+    labels[ALL_KEY[0]] = ALL_KEY[1]
 
     referentiel = {}
-    for key, lib, color in GUIDES:
+    for key, lib, color in GUIDES + [ALL_KEY]:
         referentiel[key] = {"lib": lib, "logo": f"{PORTAL}/logos/{key}.svg", "color": color}
 
     docs = []
     n = 0
     day = date(2019, 1, 7)
-    for key in [k for k, _, _ in GUIDES] + [UNLISTED[0]]:
+    for key in [k for k, _, _ in GUIDES] + [UNLISTED[0], ALL_KEY[0]]:
         for i, (title, typ, rubric) in enumerate(TITLES[key]):
             n += 1
             obj_id = 40000 + 17 * n
             # Questions hang under the guide's first page, as the portal files them.
             parent = obj_id if typ != "FAQ" else 40000 + 17 * (n - i)
-            with_agent = n % 3 != 0
+            # The common word stays in the pages it was in before ALL_KEY came.
+            with_agent = n % 3 != 0 and key != ALL_KEY[0]
             text = build_text(rng, key, typ, i in LONG.get(key, ()), with_agent)
             if n % 4 != 0:
                 # Most pages store their accented letters as such; a quarter

@@ -133,6 +133,11 @@ QCoro::QmlTask RechercheController::fetchPage(const QString &query, int start)
     return fetchData(query, start);
 }
 
+QCoro::QmlTask RechercheController::fetchNextPage()
+{
+    return fetchData(_query, qint64(_documents.size()));
+}
+
 void RechercheController::startOpenLesSocles(const QString &socShortS, const QString &objTypShortS,
                                              double objParentIdI)
 {

@@ -66,6 +66,9 @@ public:
     // What the views call: start without waiting, or wait for one page.
     Q_INVOKABLE void startFetchData(const QString &query);
     Q_INVOKABLE QCoro::QmlTask fetchPage(const QString &query, int start);
+    // The page after the hits already loaded, for the current query: a page
+    // is never asked for twice, whatever view asks.
+    Q_INVOKABLE QCoro::QmlTask fetchNextPage();
     Q_INVOKABLE void startOpenLesSocles(const QString &socShortS, const QString &objTypShortS,
                                         double objParentIdI);
     Q_INVOKABLE void startOpenRechercheAvancee();

@@ -27,6 +27,16 @@ void ExpansionController::setExpandedHighlight(const QString &key, bool value)
     Q_EMIT expandedHighlightsChanged();
 }
 
+qreal ExpansionController::textScrollPosition(const QString &key) const
+{
+    return _textScrollPositions.value(key, 0);
+}
+
+void ExpansionController::setTextScrollPosition(const QString &key, qreal y)
+{
+    _textScrollPositions.insert(key, y);
+}
+
 void ExpansionController::setSelectedKey(std::optional<QString> key)
 {
     if (_selectedKey == key)

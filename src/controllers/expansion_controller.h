@@ -41,6 +41,11 @@ public:
     Q_INVOKABLE bool isExpandedHighlight(const QString &key) const;
     Q_INVOKABLE void setExpandedHighlight(const QString &key, bool value);
 
+    // Where the open text of an entry was scrolled to, by key; 0 until it
+    // is scrolled. No notification: the text that scrolls already knows.
+    Q_INVOKABLE qreal textScrollPosition(const QString &key) const;
+    Q_INVOKABLE void setTextScrollPosition(const QString &key, qreal y);
+
     void setSelectedKey(std::optional<QString> key);
     void setSelectedKey(const QString &key) { setSelectedKey(std::optional<QString>(key)); }
     // From QML: null or undefined selects no guide.
@@ -62,6 +67,7 @@ private:
     std::optional<QString> _selectedKey;
     bool _filtersVisible = true;
     QHash<QString, bool> _expandedCards; // no notification of its own
+    QHash<QString, qreal> _textScrollPositions;
 };
 
 } // namespace orvet

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "models/solr_document.h"
-
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <qqmlintegration.h>
 
 namespace orvet {
 
-// What the views call to show server text and to arrange the hits: thin
-// wrappers over html_entities, text_highlight and results_logic, where the
-// behaviour lives and is tested.
+// What the views call to show server text: thin wrappers over html_entities
+// and text_highlight, where the behaviour lives and is tested.
 class TextTools : public QObject
 {
     Q_OBJECT
@@ -31,16 +25,6 @@ public:
     Q_INVOKABLE [[nodiscard]] QString decodeBasic(const QString &text) const;
     // Plain text made safe to put into styled or rich text.
     Q_INVOKABLE [[nodiscard]] QString escape(const QString &text) const;
-
-    // An empty key stands for no selected guide.
-    Q_INVOKABLE [[nodiscard]] QList<orvet::SolrDocument>
-    filterDocs(const QList<orvet::SolrDocument> &docs, const QString &key) const;
-    // Guide key → number of hits, over the whole list.
-    Q_INVOKABLE [[nodiscard]] QVariantMap countsBySoc(const QList<orvet::SolrDocument> &docs) const;
-    // The hits of the guide `key` (empty: all) grouped by document type, as
-    // [{title, docs}] in display order.
-    Q_INVOKABLE [[nodiscard]] QVariantList groups(const QList<orvet::SolrDocument> &docs,
-                                                  const QString &key) const;
 };
 
 } // namespace orvet

@@ -1,8 +1,7 @@
 #include "models/solr_document.h"
-#include "utils/results_logic.h"
+#include "results/results_logic.h"
 
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -144,24 +143,14 @@ void TestResultsLogic::groupsKeepListOrder()
 
 void TestResultsLogic::textToolsFromQml()
 {
-    // The views' road: a list of hits from C++ through the singleton and back
-    // into QML values.
+    // The views' road to the text helpers.
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/qt/qml"_s);
-    engine.rootContext()->setContextProperty(u"hits"_s, QVariant::fromValue(sampleHits()));
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQuick
         import Orvet
         QtObject {
-            readonly property var groups: TextTools.groups(hits, "RH")
-            readonly property var allGroups: TextTools.groups(hits, "")
-            readonly property string firstTitle: groups[0].title
-            readonly property int firstCount: groups[0].docs.length
-            readonly property string firstHit: groups[0].docs[0].objTitrT
-            readonly property int filtered: TextTools.filterDocs(hits, "RH").length
-            readonly property int unfiltered: TextTools.filterDocs(hits, "").length
-            readonly property int rhCount: TextTools.countsBySoc(hits)["RH"]
             readonly property string styled: TextTools.highlighted("Congés <b>payés</b>", "conges")
             readonly property string full: TextTools.decodeFull("Note &amp; avis&hellip;")
             readonly property string basic: TextTools.decodeBasic("acc&egrave;s&hellip;")
@@ -172,13 +161,6 @@ void TestResultsLogic::textToolsFromQml()
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
 
-    QCOMPARE(root->property("firstTitle").toString(), u"Fiche"_s);
-    QCOMPARE(root->property("firstCount").toInt(), 1);
-    QCOMPARE(root->property("firstHit").toString(), u"Titre c"_s);
-    QCOMPARE(root->property("allGroups").toList().size(), 2);
-    QCOMPARE(root->property("filtered").toInt(), 3);
-    QCOMPARE(root->property("unfiltered").toInt(), 6);
-    QCOMPARE(root->property("rhCount").toInt(), 3);
     QCOMPARE(root->property("styled").toString(),
              u"<font color=\"#2196F3\"><b>Conges</b></font> &lt;b&gt;payes&lt;/b&gt;"_s);
     QCOMPARE(root->property("full").toString(), u"Note & avis…"_s);

@@ -11,6 +11,8 @@
 #include "state/controller_registry.h"
 #include "update/update_controller.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
@@ -116,6 +118,16 @@ void TestSupport::clearRecords()
 void TestSupport::setManifest(int status, const QString &json)
 {
     _manifest = LoopbackServer::response(status, json.toUtf8());
+}
+
+QString TestSupport::clipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void TestSupport::copyToClipboard(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 QString TestSupport::portalRoot() const

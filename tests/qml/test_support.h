@@ -61,6 +61,9 @@ public:
     Q_INVOKABLE QVariantList applicationExits() const { return _applicationExits; }
     // Delay of the installer's answer (a 404), in milliseconds.
     Q_INVOKABLE void setInstallerDelay(int milliseconds) { _installerDelay = milliseconds; }
+    // The system clipboard as plain text.
+    Q_INVOKABLE QString clipboardText() const;
+    Q_INVOKABLE void copyToClipboard(const QString &text);
 
     [[nodiscard]] QStringList openedUrls() const { return _browser.openedUrls; }
     [[nodiscard]] int searchRequests() const { return int(_searchTargets.size()); }

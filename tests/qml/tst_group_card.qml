@@ -1,11 +1,12 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
 import QtTest
 import Orvet
 import OrvetTest
 
-// The result group card: decoded header with the count, open state per
-// document type kept across rebuilds and searches, entries built from hits.
+// The result group card in the flat list: its header with the count, the
+// open state per document type kept across searches, each card's own flag,
+// and the card drawn as one white block over its rows.
 TestCase {
     id: testCase
     name: "GroupCard"
@@ -13,14 +14,6 @@ TestCase {
     visible: true
     width: 900
     height: 700
-
-    Component {
-        id: cardComponent
-        ExpandableCard {
-            width: 800
-            query: "conges"
-        }
-    }
 
     Component {
         id: viewComponent
@@ -36,131 +29,91 @@ TestCase {
         return found
     }
 
-    function entriesOf(card) {
-        const body = child(card, "cardBody")
-        const list = []
-        for (let i = 0; i < body.children.length; ++i) {
-            if (body.children[i].hitId !== undefined)
-                list.push(body.children[i])
-        }
-        return list
-    }
-
-    // Real hits, read from a search answer.
-    function fetchHits(hits) {
+    function showHits(hits) {
+        const view = createTemporaryObject(viewComponent, testCase)
+        verify(view)
         TestSupport.setHits(hits)
         RechercheController.startFetchData("conges")
         tryCompare(RechercheController, "isLoading", false)
-        return RechercheController.documents
+        return view
     }
 
-    function createCard(title, docs) {
-        const card = createTemporaryObject(cardComponent, testCase, {title: title, hits: docs})
-        verify(card)
-        return card
-    }
-
-    function test_1_headerDecodedWithTheNumberOfHits() {
-        const docs = fetchHits([
-            {id: "n1", obj_typ_s: "Note de service", obj_titr_t: "Cong&eacute;s &amp; RTT",
-             obj_cont_t: "Texte &eacute;crit", soc_short_s: "CONG", obj_typ_short_s: "NOTE",
-             obj_parent_id_i: 77},
-            {id: "n2", obj_typ_s: "Note de service"},
-            {id: "n3", obj_typ_s: "Note de service"}
-        ])
-        const card = createCard("Note de service", docs)
-        const header = child(card, "cardHeader")
-        compare(header.text, "Note de service (3)")
-        compare(header.color, Qt.color("#2196F3"))
-        compare(header.font.bold, true)
-        compare(header.font.pixelSize, 16)
-        compare(card.Material.elevation, 5)
-
-        const entries = entriesOf(card)
-        compare(entries.length, 3)
-        // Title decoded with the full set, content unchanged.
-        compare(entries[0].text, "Congés & RTT")
-        compare(entries[0].content, "Texte &eacute;crit")
-        compare(entries[0].hitId, "n1")
-        compare(entries[0].socShortS, "CONG")
-        compare(entries[0].objTypShortS, "NOTE")
-        compare(entries[0].objParentIdI, 77)
-        compare(entries[0].query, "conges")
-
-        // The type name is decoded as a whole with the count.
-        const decoded = createCard("Lois &amp; d&eacute;crets", docs.slice(0, 2))
-        decoded.y = 300
-        compare(child(decoded, "cardHeader").text, "Lois & décrets (2)")
-    }
-
-    function test_2_closingKeepsEachCardsFlag() {
-        const docs = fetchHits(TestSupport.makeHits(2, "CONG", "Fiche", "f"))
-        const first = createCard("Type A", docs)
-        const second = createCard("Type B", docs)
-        second.y = 300
-        const toggle = child(first, "cardToggle")
-        compare(first.open, true)
-        compare(toggle.ToolTip.text, "Réduire")
-        compare(toggle.Accessible.name, "Réduire")
-        compare(toggle._angle, 180)
-
-        mouseClick(toggle)
-        compare(ExpansionController.isExpandedCard("Type A"), false)
-        compare(first.open, false)
-        compare(toggle.ToolTip.text, "Déplier")
-        // The chevron turns back over the animation; the body empties at its end.
-        tryCompare(toggle, "_angle", 0, 2000)
-        tryCompare(first, "_animating", false, 2000)
-        compare(entriesOf(first).length, 0)
-        compare(second.open, true)
-        compare(entriesOf(second).length, 2)
-
-        // A card built again for the same type is closed.
-        first.destroy()
-        const rebuilt = createCard("Type A", docs)
-        compare(rebuilt.open, false)
-        compare(entriesOf(rebuilt).length, 0)
-
-        // Reopened: the entries keep their own flags.
-        ExpansionController.setExpandedHighlight("f-1", true)
-        mouseClick(child(rebuilt, "cardToggle"))
-        compare(rebuilt.open, true)
-        compare(second.open, true) // every card reads its flag again
-        const entries = entriesOf(rebuilt)
-        compare(entries.length, 2)
-        compare(entries[0].open, false)
-        compare(entries[1].open, true)
-        tryCompare(rebuilt, "_animating", false, 2000)
-        mouseClick(child(rebuilt, "cardToggle"))
-        tryCompare(rebuilt, "_animating", false, 2000)
-        mouseClick(child(rebuilt, "cardToggle"))
-        compare(entriesOf(rebuilt)[1].open, true)
-    }
-
-    function test_3_closedTypeStaysClosedAfterANewSearch() {
-        const view = createTemporaryObject(viewComponent, testCase)
-        fetchHits(TestSupport.makeHits(2, "CONG", "Circulaire", "s")
-                  .concat(TestSupport.makeHits(2, "CONG", "Memo", "t")))
-        let header = null
-        tryVerify(() => (header = findChild(view, "cardHeader")) !== null)
+    // The header row of a type, once it is built.
+    function headerOf(view, title) {
         const list = child(view, "resultsList")
-        tryCompare(list, "count", 2)
-        const circulaire = list.itemAtIndex(0).children[0]
-        compare(circulaire.title, "Circulaire")
-        mouseClick(child(circulaire, "cardToggle"))
-        ExpansionController.setExpandedHighlight("t-0", true)
+        let found = null
+        tryVerify(() => {
+            for (let i = 0; i < list.count; ++i) {
+                const item = list.itemAtIndex(i)
+                if (item && item.groupTitle === title && item.headerText !== undefined)
+                    return (found = item) !== null
+            }
+            return false
+        }, 3000, title)
+        return found
+    }
 
-        view.resetView()
-        fetchHits(TestSupport.makeHits(3, "CONG", "Circulaire", "s")
-                  .concat(TestSupport.makeHits(1, "CONG", "Memo", "t")))
-        tryCompare(list, "count", 2)
-        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(1) !== null)
-        const again = list.itemAtIndex(0).children[0]
-        compare(again.title, "Circulaire")
-        compare(child(again, "cardHeader").text, "Circulaire (3)")
-        compare(again.open, false)
-        const memo = list.itemAtIndex(1).children[0]
-        compare(memo.open, true)
-        compare(entriesOf(memo)[0].open, true)
+    function entryIds(view) {
+        const model = view.resultsModel
+        const ids = []
+        for (let i = 0; i < model.rowCount(); ++i) {
+            const id = model.data(model.index(i, 0), ResultsModel.HitIdRole)
+            if (id !== "")
+                ids.push(id)
+        }
+        return ids
+    }
+
+    function test_1_headerWithTheNumberOfHitsGiven() {
+        const view = showHits([
+            {id: "n1", obj_typ_s: "Note de service", soc_short_s: "CONG"},
+            {id: "n2", obj_typ_s: "Note de service", soc_short_s: "PAIE"},
+            {id: "n3", obj_typ_s: "Note de service", soc_short_s: "CONG"}
+        ])
+        const header = headerOf(view, "Note de service")
+        compare(child(header, "cardHeader").text, "Note de service (3)")
+        compare(child(header, "cardHeader").font.pixelSize, 16)
+        compare(header.Accessible.name, "Note de service (3), ouvert")
+        // The count is that of the hits shown, not the server's total.
+        ExpansionController.setSelectedKey("CONG")
+        tryCompare(child(headerOf(view, "Note de service"), "cardHeader"), "text", "Note de service (2)")
+        ExpansionController.setSelectedKey(undefined)
+    }
+
+    function test_2_eachCardKeepsItsFlagAndItsEntriesTheirs() {
+        const view = showHits(TestSupport.makeHits(2, "CONG", "Type A", "f")
+                              .concat(TestSupport.makeHits(2, "CONG", "Type B", "g")))
+        ExpansionController.setExpandedHighlight("f-1", true)
+        const first = headerOf(view, "Type A")
+        mouseClick(child(first, "cardToggle"))
+        compare(ExpansionController.isExpandedCard("Type A"), false)
+        compare(ExpansionController.isExpandedCard("Type B"), true)
+        compare(entryIds(view), ["g-0", "g-1"])
+        compare(first.Accessible.name, "Type A (2), fermé")
+
+        // Opened again: the entries come back with their own flags.
+        mouseClick(child(headerOf(view, "Type A"), "cardToggle"))
+        compare(entryIds(view), ["f-0", "f-1", "g-0", "g-1"])
+        const model = view.resultsModel
+        compare(model.data(model.index(1, 0), ResultsModel.EntryOpenRole), false)
+        compare(model.data(model.index(2, 0), ResultsModel.EntryOpenRole), true)
+    }
+
+    function test_3_theCardIsOneWhiteBlockOverItsRows() {
+        const view = showHits(TestSupport.makeHits(3, "CONG", "Fiche", "w"))
+        const header = headerOf(view, "Fiche")
+        waitForRendering(view)
+        const image = grabImage(view)
+        // Inside the card between the header and the last entry: white.
+        const list = child(view, "resultsList")
+        const inside = list.mapToItem(view, 24, 0)
+        const top = header.mapToItem(view, 0, header.height / 2).y
+        const last = list.itemAtIndex(3)
+        const bottom = last.mapToItem(view, 0, last.height - 8).y
+        for (let y = top; y < bottom; y += 7)
+            compare(image.pixel(inside.x, y), Qt.color("white"), "y " + y)
+        // Under the last row, the shadow: darker than the page, lighter than text.
+        const below = image.pixel(inside.x + 200, last.mapToItem(view, 0, last.height).y + 2)
+        verify(below.r < 1 && below.r > 0.8, below)
     }
 }

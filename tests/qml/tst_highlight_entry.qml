@@ -1,37 +1,26 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Controls
 import QtTest
 import Orvet
 import OrvetTest
 
-// One result entry: badge, highlighted and escaped title, open state per hit
-// id, the open text with its context menu, and the full-text dialog.
+// One result entry in the results list: badge, highlighted and escaped title,
+// open state per hit id, the open text with its context menu and its scroll
+// position, the title's link, and the full-text dialog with its find bar.
 TestCase {
     id: testCase
     name: "HighlightEntry"
     when: windowShown
     visible: true
-    width: 900
+    width: 1000
     height: 700
 
     Component {
-        id: entryComponent
-        HighlightText {
-            width: 600
-            text: "Congés payés"
-            query: "conges"
-            hitId: "e1"
-            socShortS: "cong"
-            objTypShortS: "FICHE"
-            objParentIdI: 1234
-            content: "Texte"
+        id: viewComponent
+        WidgetReponsesTrouves {
+            width: 1000
+            height: 700
         }
-    }
-
-    function createEntry(properties) {
-        const entry = createTemporaryObject(entryComponent, testCase, properties || {})
-        verify(entry)
-        return entry
     }
 
     function child(item, name) {
@@ -44,6 +33,37 @@ TestCase {
         return "Le salarié a droit à des congés payés chaque année. ".repeat(60)
     }
 
+    function hit(id, fields) {
+        const base = {id: id, soc_short_s: "cong", obj_typ_s: "Fiche", obj_typ_short_s: "FICHE",
+                      obj_parent_id_i: 1234, obj_titr_t: "Congés payés", obj_cont_t: "Texte"}
+        return Object.assign(base, fields || {})
+    }
+
+    // A view over these hits, searched with `query`.
+    function showHits(hits, query) {
+        const view = createTemporaryObject(viewComponent, testCase)
+        verify(view)
+        TestSupport.setHits(hits)
+        RechercheController.startFetchData(query === undefined ? "conges" : query)
+        tryCompare(RechercheController, "isLoading", false)
+        return view
+    }
+
+    // The entry row of a hit, once it is built.
+    function entryOf(view, id) {
+        const list = child(view, "resultsList")
+        let found = null
+        tryVerify(() => {
+            for (let i = 0; i < list.count; ++i) {
+                const item = list.itemAtIndex(i)
+                if (item && item.hitId === id)
+                    return (found = item) !== null
+            }
+            return false
+        }, 3000, id)
+        return found
+    }
+
     function initTestCase() {
         TestSupport.setReferential(JSON.stringify({
             "cong": {"lib": "Cong&eacute;s &amp; absences", "logo": "", "color": "#1E88E5"},
@@ -54,140 +74,170 @@ TestCase {
                   && SocInfoController.socInfo.keys().length === 2, 5000)
     }
 
+    function init() {
+        ExpansionController.filtersVisible = true
+        ExpansionController.setSelectedKey(undefined)
+    }
+
     function test_1_titleIsHighlightedEscapedAndElided() {
-        const entry = createEntry({text: "Congés <b>payés</b> &lt;x&gt; " + "très long ".repeat(30)})
-        const title = child(entry, "title")
+        const view = showHits([hit("t1", {obj_titr_t: "Congés <b>payés</b> &lt;x&gt; " + "très long ".repeat(30)}),
+                               hit("t2")])
+        const title = child(entryOf(view, "t1"), "title")
         compare(title.textFormat, Text.StyledText)
         // Server text is shown literally: its markup is escaped.
-        verify(title.text.startsWith("<font color=\"#2196F3\"><b>Conges</b></font> &lt;b&gt;payes&lt;/b&gt; &amp;lt;x&amp;gt;"),
+        verify(title.text.startsWith("<font color=\"#2196F3\"><b>Conges</b></font> &lt;b&gt;payes&lt;/b&gt; &lt;x&gt;"),
                title.text)
         compare(title.font.pixelSize, 16)
         compare(title.font.bold, true)
         compare(title.elide, Text.ElideRight)
         compare(title.lineCount, 1)
         verify(title.truncated)
+        compare(child(entryOf(view, "t2"), "titleButton").Accessible.name, "Congés payés")
 
         // No query: one plain run.
-        const plain = createEntry({query: "   ", text: "Congés payés"})
-        compare(child(plain, "title").text, "Conges payes")
+        const plain = showHits([hit("t3")], "   ")
+        compare(child(entryOf(plain, "t3"), "title").text, "Conges payes")
     }
 
     function test_2_badgeInTheGuideColourOrGrey() {
-        const entry = createEntry()
-        const badge = child(entry, "badge")
+        const view = showHits([hit("b1"), hit("b2", {soc_short_s: "zz"}), hit("b3", {soc_short_s: "odd"})])
+        const badge = child(entryOf(view, "b1"), "badge")
         compare(badge.color, Qt.color("#1E88E5"))
-        compare(entry._guideLabel, "Congés & absences")
         compare(badge.ToolTip.text, "Congés & absences")
-        compare(badge.children[0].text, "CONG")
+        compare(child(badge, "badgeText").text, "CONG")
 
-        const unknown = createEntry({socShortS: "zz"})
-        compare(child(unknown, "badge").color, Qt.color("#9E9E9E"))
-        compare(unknown._guideLabel, "")
-        compare(child(unknown, "badge").children[0].text, "ZZ")
+        const unknown = child(entryOf(view, "b2"), "badge")
+        compare(unknown.color, Qt.color("#9E9E9E"))
+        compare(unknown.ToolTip.text, "")
+        compare(child(unknown, "badgeText").text, "ZZ")
 
-        const odd = createEntry({socShortS: "odd"})
-        compare(child(odd, "badge").color, Qt.color("#9E9E9E"))
+        compare(child(entryOf(view, "b3"), "badge").color, Qt.color("#9E9E9E"))
     }
 
     function test_3_openStateLivesUnderTheHitId() {
-        const first = createEntry({hitId: "open-1"})
-        const second = createEntry({hitId: "open-2", y: 300})
+        const view = showHits([hit("open-1"), hit("open-2")])
+        const first = entryOf(view, "open-1")
+        const second = entryOf(view, "open-2")
         const button = child(first, "toggleButton")
-        compare(first.open, false)
+        compare(first.entryOpen, false)
         compare(button.ToolTip.text, "Voir plus")
         compare(button.Accessible.name, "Voir plus")
         compare(findChild(first, "textBlock"), null)
+        const closedHeight = first.height
 
         mouseClick(button)
         compare(ExpansionController.isExpandedHighlight("open-1"), true)
-        compare(first.open, true)
+        compare(first.entryOpen, true)
         compare(button.ToolTip.text, "Cacher")
         verify(findChild(first, "textBlock") !== null)
-        compare(second.open, false)
+        compare(second.entryOpen, false)
         compare(ExpansionController.isExpandedHighlight("open-2"), false)
-
-        // A new view of the same hit finds it open.
-        const again = createEntry({hitId: "open-1", y: 400})
-        compare(again.open, true)
-        verify(findChild(again, "textBlock") !== null)
-
         // The height grows over the animation and settles.
-        const closedHeight = second.height
         tryVerify(() => first.height > closedHeight + 10 && !first._animating, 2000)
 
         mouseClick(button)
-        compare(first.open, false)
+        compare(first.entryOpen, false)
         tryCompare(first, "_animating", false, 2000)
         compare(findChild(first, "textBlock"), null)
         compare(first.height, closedHeight)
+
+        // A new view of the same hit finds its state.
+        ExpansionController.setExpandedHighlight("open-1", true)
+        const again = showHits([hit("open-1")])
+        compare(entryOf(again, "open-1").entryOpen, true)
     }
 
     function test_4_openTextIsLiteralAndSixLinesHigh() {
         const server = "&lt;b&gt; <b>gras</b> &eacute; &amp;nbsp; &rsquo;"
-        const entry = createEntry({hitId: "literal", content: server})
-        entry._toggle()
-        const area = child(entry, "contentText")
+        ExpansionController.setExpandedHighlight("literal", true)
+        ExpansionController.setExpandedHighlight("long", true)
+        const view = showHits([hit("literal", {obj_cont_t: server}), hit("long", {obj_cont_t: longText()})])
+        const area = child(entryOf(view, "literal"), "contentText")
         compare(area.getText(0, area.length), "&lt;b&gt; <b>gras</b> &eacute; &nbsp; '")
         compare(area.textFormat, TextEdit.RichText)
         compare(area.readOnly, true)
         compare(area.color, Qt.color("black"))
         compare(area.horizontalAlignment, TextEdit.AlignJustify)
 
-        const longEntry = createEntry({hitId: "long", content: longText(), y: 300})
-        longEntry._toggle()
-        const block = child(longEntry, "textBlock")
+        const block = child(entryOf(view, "long"), "textBlock")
         tryVerify(() => block.contentHeight > block.sixLines)
         compare(block.height, block.sixLines)
-        const lines = child(longEntry, "contentText").lineCount
+        const lines = child(entryOf(view, "long"), "contentText").lineCount
         verify(lines > 6, lines)
     }
 
-    function test_5_scrollPositionIsKeptPerHit() {
-        const entry = createEntry({hitId: "scrolled", content: longText()})
-        entry._toggle()
+    function test_5_scrollPositionIsKeptPerHitThroughTheSideBar() {
+        ExpansionController.setExpandedHighlight("scrolled", true)
+        const view = showHits([hit("scrolled", {obj_cont_t: longText()})])
+        const entry = entryOf(view, "scrolled")
         let block = child(entry, "textBlock")
         tryVerify(() => block.contentHeight > block.height)
+        wait(50)
         block.contentY = 40
-        entry._toggle()
+        tryVerify(() => ExpansionController.textScrollPosition("scrolled") === 40, 1000)
+
+        // The side bar goes and comes back: the text is where it was left.
+        ExpansionController.filtersVisible = false
+        tryCompare(child(view, "sidebar"), "width", 0, 1000)
+        ExpansionController.filtersVisible = true
+        tryCompare(child(view, "sidebar"), "width", 190, 1000)
+        wait(50)
+        compare(block.contentY, 40)
+
+        // Closed and opened again, and in a new view: the same.
+        mouseClick(child(entry, "toggleButton"))
         tryCompare(entry, "_animating", false, 2000)
-        entry._toggle()
+        mouseClick(child(entry, "toggleButton"))
         block = child(entry, "textBlock")
         tryCompare(block, "contentY", 40)
-
-        const other = createEntry({hitId: "scrolled", content: longText(), y: 300})
-        tryCompare(child(other, "textBlock"), "contentY", 40)
+        const other = showHits([hit("scrolled", {obj_cont_t: longText()})])
+        tryCompare(child(entryOf(other, "scrolled"), "textBlock"), "contentY", 40)
     }
 
     function test_6_titleTapOpensTheHitAndShrinksTheWindow() {
-        const entry = createEntry({socShortS: "CONG", objTypShortS: "NOTE", objParentIdI: 987654})
+        const view = showHits([hit("tap", {soc_short_s: "CONG", obj_typ_short_s: "NOTE", obj_parent_id_i: 987654})])
         TestSupport.clearRecords()
         tryCompare(ParametreController, "widthMinimizeSize", 120)
         const wasMinimized = ParametreController.isMinimized
-        mouseClick(child(entry, "titleButton"))
+        mouseClick(child(entryOf(view, "tap"), "titleButton"))
         tryCompare(TestSupport.openedUrls, "length", 1)
         compare(TestSupport.openedUrls[0],
                 TestSupport.portalRoot() + "/soc_c_v2_6/?soc=CONG#!/document/NOTE/987654")
         tryCompare(ParametreController, "isMinimized", !wasMinimized)
     }
 
-    function test_7_contextMenuOpensTheFullTextDialog() {
-        const entry = createEntry({hitId: "dialog", content: "Le <i>congé</i> &lt;b&gt; " + longText(),
-                                   socShortS: "CONG", objTypShortS: "FICHE", objParentIdI: 42})
-        entry._toggle()
-        tryCompare(entry, "_animating", false, 2000)
+    function test_7_contextMenuOpensTheDialogAndCopiesTheLink() {
+        ExpansionController.setExpandedHighlight("dialog", true)
+        const view = showHits([hit("dialog", {obj_cont_t: "Le <i>congé</i> &lt;b&gt; " + longText(),
+                                              soc_short_s: "CONG", obj_typ_short_s: "FICHE",
+                                              obj_parent_id_i: 42})])
+        view.resultsModel.portalBase = TestSupport.portalRoot()
+        const entry = entryOf(view, "dialog")
         const area = child(entry, "contentText")
-        const block = child(entry, "textBlock")
-        const menu = block.contextMenu
+        const menu = child(entry, "textBlock").contextMenu
+        // A right click on the text, once the new list has settled.
+        tryVerify(() => {
+            if (!menu.visible)
+                mouseClick(area, 20, 10, Qt.RightButton)
+            return menu.opened
+        }, 5000)
+        compare(menu.itemAt(0).text, "Voir texte complet")
+        compare(menu.itemAt(1).text, "Copier le lien")
+        compare(menu.itemAt(3).text, "Copier")
+        compare(menu.itemAt(4).text, "Tout sélectionner")
+        compare(menu.itemAt(3).enabled, false) // nothing selected yet
+
+        // "Copier le lien": the address the title opens.
+        const link = TestSupport.portalRoot() + "/soc_c_v2_6/?soc=CONG#!/document/FICHE/42"
+        mouseClick(menu.itemAt(1))
+        tryCompare(menu, "visible", false)
+        compare(TestSupport.clipboardText(), link)
+
         mouseClick(area, 20, 10, Qt.RightButton)
         tryCompare(menu, "opened", true)
-        compare(menu.itemAt(0).text, "Voir texte complet")
-        compare(menu.itemAt(2).text, "Copier")
-        compare(menu.itemAt(3).text, "Tout sélectionner")
-        compare(menu.itemAt(2).enabled, false) // nothing selected yet
-
         mouseClick(menu.itemAt(0))
         tryCompare(menu, "visible", false)
-        const dialog = entry.fullTextDialog
+        const dialog = view.fullTextDialog
         verify(dialog)
         tryCompare(dialog, "opened", true)
         compare(dialog.title, "Texte complet")
@@ -199,43 +249,84 @@ TestCase {
         // The whole text, no line limit.
         verify(text.lineCount > 6)
 
+        const copy = findChild(dialog.footer, "copyLinkButton")
         const open = findChild(dialog.footer, "openInSoclesButton")
         const close = findChild(dialog.footer, "closeButton")
         compare(open.text, "Ouvrir dans Socles")
         compare(close.text, "Fermer")
+        compare(copy.text, "Copier le lien")
         verify(open.x < close.x)
 
         TestSupport.clearRecords()
+        TestSupport.copyToClipboard("")
+        mouseClick(copy)
+        compare(TestSupport.clipboardText(), link)
         const wasMinimized = ParametreController.isMinimized
         mouseClick(open)
         tryCompare(TestSupport.openedUrls, "length", 1)
-        compare(TestSupport.openedUrls[0],
-                TestSupport.portalRoot() + "/soc_c_v2_6/?soc=CONG#!/document/FICHE/42")
+        compare(TestSupport.openedUrls[0], link)
         mouseClick(open)
         tryCompare(TestSupport.openedUrls, "length", 2)
         compare(dialog.visible, true)
         compare(ParametreController.isMinimized, wasMinimized)
 
         mouseClick(close)
-        tryCompare(entry, "fullTextDialog", null, 2000)
+        tryCompare(view, "fullTextDialog", null, 2000)
     }
 
-    function test_8_menuKeyAndKeyboardToggle() {
-        const entry = createEntry({hitId: "keys", content: "Texte à lire"})
-        const button = child(entry, "toggleButton")
-        button.forceActiveFocus()
+    function test_8_findBarInTheDialog() {
+        ExpansionController.setExpandedHighlight("find", true)
+        const view = showHits([hit("find", {obj_cont_t: "Congés d’été. " + longText() + " Fin des CONGES."})], "droit")
+        const entry = entryOf(view, "find")
+        view.openDialog(entry.index)
+        const dialog = view.fullTextDialog
+        tryCompare(dialog, "opened", true)
+        const bar = findChild(dialog.contentItem, "findBar")
+        const count = findChild(dialog.contentItem, "findCount")
+        const text = findChild(dialog.contentItem, "dialogText")
+        compare(bar.visible, false)
+
+        tryVerify(() => {
+            keySequence("Ctrl+F")
+            return bar.visible
+        }, 5000)
+        const field = findChild(dialog.contentItem, "findField")
+        tryCompare(field, "activeFocus", true)
+        keyClick("c")
+        keyClick("o")
+        keyClick("n")
+        keyClick("g")
+        keyClick("e")
+        keyClick("s")
+        // Accents and case ignored: the first, the 60 in the text, the last.
+        compare(dialog.finder.matchCount, 62)
+        compare(count.text, "1 / 62")
+        // The query's words stay highlighted; the occurrences are marked.
+        verify(text.text.toLowerCase().indexOf("#ffb74d") > 0)
+        verify(text.text.toLowerCase().indexOf("#2196f3") > 0)
+
         keyClick(Qt.Key_Return)
-        compare(entry.open, true)
-        tryCompare(entry, "_animating", false, 2000)
-        const area = child(entry, "contentText")
-        area.forceActiveFocus()
-        keyClick(Qt.Key_Menu)
-        const menu = child(entry, "textBlock").contextMenu
-        tryCompare(menu, "opened", true)
-        // "Tout sélectionner" then "Copier" works on the text.
-        mouseClick(menu.itemAt(3))
-        tryCompare(menu, "visible", false)
-        compare(area.selectedText, "Texte a lire")
-        compare(child(entry, "titleButton").Accessible.name, "Congés payés")
+        compare(count.text, "2 / 62")
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        compare(count.text, "1 / 62")
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        compare(count.text, "62 / 62") // round the start
+        keyClick(Qt.Key_F3)
+        compare(count.text, "1 / 62")
+        // The last one is brought into view.
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        const flick = text.parent.parent
+        tryVerify(() => flick.contentY > 0)
+
+        keyClick(Qt.Key_Backspace)
+        keyClick("z")
+        compare(count.text, "0 / 0")
+
+        // Escape: the bar first, then the dialog.
+        keyClick(Qt.Key_Escape)
+        compare(bar.visible, false)
+        compare(dialog.visible, true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(view, "fullTextDialog", null, 2000)
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Orvet
 import OrvetTest
@@ -91,6 +92,39 @@ TestCase {
         return row
     }
 
+    // The model's rows as "# header" and "- id" lines.
+    function rowLines(view) {
+        const model = view.resultsModel
+        const lines = []
+        for (let i = 0; i < model.rowCount(); ++i) {
+            const index = model.index(i, 0)
+            if (model.data(index, ResultsModel.KindRole) === ResultsModel.GroupHeader)
+                lines.push("# " + model.data(index, ResultsModel.HeaderTextRole))
+            else
+                lines.push("- " + model.data(index, ResultsModel.HitIdRole))
+        }
+        return lines
+    }
+
+    function test_00_firstFailedSearchShowsOnlyTheNote() {
+        // Nothing loaded yet in this run: the note stands alone.
+        const view = createView()
+        TestSupport.setSearchStatus(500)
+        search(view, [])
+        compare(RechercheController.documents.length, 0)
+        verify(RechercheController.failureText.indexOf("500") >= 0)
+        compare(child(view, "failureBanner").visible, true)
+        compare(child(view, "header").visible, false)
+        compare(child(view, "noResultText").visible, false)
+        // Once a search answers, the count line comes back.
+        TestSupport.setSearchStatus(200)
+        search(view, [])
+        compare(child(view, "failureBanner").visible, false)
+        compare(child(view, "header").visible, true)
+        compare(headerText(view), "0 résultat(s) affiché(s) sur 0 trouvé(s)")
+        compare(child(view, "noResultText").visible, true)
+    }
+
     function test_01_headerCountsAndNoButtonUnderTwentyHits() {
         const view = createView()
         search(view, TestSupport.makeHits(3, "CONG", "Fiche", "h"))
@@ -109,31 +143,22 @@ TestCase {
         search(view, TestSupport.makeHits(25, "CONG", "Fiche", "m"))
         const button = child(view, "loadMoreButton")
         compare(headerText(view), "20 résultat(s) affiché(s) sur 25 trouvé(s)")
-        compare(view._offset, 0)
         compare(button.visible, true)
 
         TestSupport.clearRecords()
         mouseClick(button)
-        compare(view._isLoadingMore, true)
-        tryCompare(view, "_isLoadingMore", false)
-        compare(view._offset, 20)
+        tryCompare(RechercheController, "isLoading", false)
         compare(RechercheController.documents.length, 25)
         compare(headerText(view), "25 résultat(s) affiché(s) sur 25 trouvé(s)")
+        compare(TestSupport.searchTargets.length, 1)
         verify(TestSupport.searchTargets[0].indexOf("start=20") > 0, TestSupport.searchTargets[0])
-        // 20 is below 25: still offered.
-        compare(button.visible, true)
-
-        mouseClick(button)
-        tryCompare(view, "_isLoadingMore", false)
-        compare(TestSupport.searchTargets.length, 2)
-        verify(TestSupport.searchTargets[1].indexOf("start=40") > 0, TestSupport.searchTargets[1])
-        compare(RechercheController.documents.length, 25)
-        compare(view._offset, 40)
+        // Everything found is loaded: no more button, and a press does nothing.
         compare(button.visible, false)
+        view.fetchMoreResults()
+        compare(TestSupport.searchTargets.length, 1)
 
         // The next search starts again at the first page.
         search(view, TestSupport.makeHits(25, "CONG", "Fiche", "m"))
-        compare(view._offset, 0)
         compare(button.visible, true)
     }
 
@@ -147,13 +172,39 @@ TestCase {
         // The cards give way to the progress indicator meanwhile.
         compare(child(view, "busyIndicator").visible, true)
         compare(child(view, "resultsList").visible, false)
-        tryCompare(view, "_isLoadingMore", false)
+        tryCompare(RechercheController, "isLoading", false)
         compare(TestSupport.searchTargets.length, 1)
-        compare(view._offset, 20)
         compare(RechercheController.documents.length, 40)
+        compare(child(view, "resultsList").visible, true)
     }
 
-    function test_04_guideSelectionFiltersWhileCountsStay() {
+    function test_04_restoredViewLoadsEachPageOnce() {
+        // Two pages loaded, then the window is shrunk and restored: a new view.
+        let view = createView()
+        search(view, TestSupport.makeHits(55, "CONG", "Fiche", "r"))
+        view.fetchMoreResults()
+        tryCompare(RechercheController, "isLoading", false)
+        compare(RechercheController.documents.length, 40)
+        view.destroy()
+        wait(0)
+        view = createView()
+        compare(headerText(view), "40 résultat(s) affiché(s) sur 55 trouvé(s)")
+        const button = child(view, "loadMoreButton")
+        compare(button.visible, true)
+
+        TestSupport.clearRecords()
+        mouseClick(button)
+        tryCompare(RechercheController, "isLoading", false)
+        compare(TestSupport.searchTargets.length, 1)
+        verify(TestSupport.searchTargets[0].indexOf("start=40") > 0, TestSupport.searchTargets[0])
+        compare(headerText(view), "55 résultat(s) affiché(s) sur 55 trouvé(s)")
+        compare(button.visible, false)
+        // No hit twice.
+        const ids = RechercheController.documents.map(doc => doc.id)
+        compare(new Set(ids).size, 55)
+    }
+
+    function test_05_guideSelectionFiltersWhileCountsStay() {
         const view = createView()
         search(view, mixedHits())
         compare(headerText(view), "10 résultat(s) affiché(s) sur 10 trouvé(s)")
@@ -174,8 +225,10 @@ TestCase {
         compare(cong.count, 4)
         compare(paie.count, 3)
         // Only the guide's hits are drawn: one card, "Fiche (4)".
-        tryVerify(() => findChild(view, "cardHeader") !== null)
-        compare(child(view, "cardHeader").text, "Fiche (4)")
+        compare(rowLines(view), ["# Fiche (4)", "- c-0", "- c-1", "- c-2", "- c-3"])
+        const list = child(view, "resultsList")
+        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).headerText === "Fiche (4)")
+        compare(child(list.itemAtIndex(0), "cardHeader").text, "Fiche (4)")
 
         // A new search keeps the selected guide.
         search(view, mixedHits().concat(TestSupport.makeHits(2, "CONG", "Note", "c2")))
@@ -197,7 +250,7 @@ TestCase {
         compare(child(view, "noResultText").visible, false)
     }
 
-    function test_05_keyHoldingAllFiltersNothing() {
+    function test_06_keyHoldingAllFiltersNothing() {
         const view = createView()
         search(view, mixedHits())
         mouseClick(guideRow(view, "small"))
@@ -207,38 +260,28 @@ TestCase {
         compare(child(guideRow(view, "small"), "selectionBar").visible, true)
     }
 
-    function test_06_assAndUnknownGuidesHaveNoRowButCount() {
+    function test_07_assAndUnknownGuidesHaveNoRowButCount() {
         const view = createView()
         search(view, mixedHits())
-        const ass = guideRow(view, "ASS")
-        compare(ass.visible, false)
-        compare(ass.height, 0)
+        guideRow(view, "CONG")
+        compare(findChild(view, "guideRow_ASS"), null)
         compare(findChild(view, "guideRow_ZZZ"), null)
-        // Their hits count in the header and are shown with no guide selected.
+        compare(child(view, "guideList").count, 5)
+        // Their hits count in the header and are shown with no guide selected,
+        // the groups sorted by code units: "Circulaire", "Fiche", "Note".
         compare(headerText(view), "10 résultat(s) affiché(s) sur 10 trouvé(s)")
-        const ids = []
-        tryVerify(() => findChild(view, "cardHeader") !== null)
-        const list = child(view, "resultsList")
-        for (let i = 0; i < list.count; ++i) {
-            list.positionViewAtIndex(i, ListView.Beginning)
-            const slot = list.itemAtIndex(i)
-            for (const hit of slot.modelData.docs)
-                ids.push(hit.id)
-        }
-        verify(ids.indexOf("a-0") >= 0 && ids.indexOf("a-1") >= 0, ids)
-        verify(ids.indexOf("z-0") >= 0, ids)
-        // Groups sorted by code units: "Circulaire", "Fiche", "Note".
-        compare(list.count, 3)
-        compare(list.itemAtIndex(0).modelData.title, "Circulaire")
+        compare(rowLines(view), ["# Circulaire (1)", "- z-0", "# Fiche (6)", "- c-0", "- c-1",
+                                 "- c-2", "- c-3", "- a-0", "- a-1", "# Note (3)", "- p-0",
+                                 "- p-1", "- p-2"])
     }
 
-    function test_07_rowsShowGuideColourLogoAndTooltip() {
+    function test_08_rowsShowGuideColourLogoAndTooltip() {
         const view = createView()
         search(view, mixedHits())
         const cong = guideRow(view, "CONG")
         compare(child(cong, "guideKey").text, "CONG")
         compare(child(cong, "guideKey").color, Qt.color("#1E88E5"))
-        compare(cong.tooltipText, "Congés & absences")
+        compare(cong.ToolTip.text, "Congés & absences")
         tryCompare(child(cong, "logo"), "status", Image.Ready, 5000)
         compare(child(cong, "logoPlaceholder").visible, false)
 
@@ -249,7 +292,7 @@ TestCase {
         compare(child(form, "logoPlaceholder").visible, true)
     }
 
-    function test_08_failureTextAboveTheHitsUntilAGoodAnswer() {
+    function test_09_failureTextAboveTheHitsUntilAGoodAnswer() {
         const view = createView()
         search(view, mixedHits())
         const banner = child(view, "failureBanner")
@@ -259,15 +302,17 @@ TestCase {
         compare(banner.visible, true)
         compare(child(view, "failureText").text, RechercheController.failureText)
         verify(RechercheController.failureText.indexOf("500") >= 0)
-        // The previous hits are still shown.
+        // The previous hits are still shown, under their count line.
+        compare(child(view, "header").visible, true)
         compare(headerText(view), "10 résultat(s) affiché(s) sur 10 trouvé(s)")
+        verify(banner.y > child(view, "header").y)
         TestSupport.setSearchStatus(200)
         search(view, TestSupport.makeHits(2, "CONG", "Fiche", "x"))
         compare(banner.visible, false)
         compare(headerText(view), "2 résultat(s) affiché(s) sur 2 trouvé(s)")
     }
 
-    function test_09_sideBarHidesAndKeepsTheSelection() {
+    function test_10_sideBarHidesAndKeepsTheSelection() {
         const view = createView()
         search(view, mixedHits())
         mouseClick(guideRow(view, "PAIE"))
@@ -283,37 +328,64 @@ TestCase {
         compare(child(guideRow(view, "PAIE"), "selectionBar").visible, true)
     }
 
-    function test_10_resetViewThroughTheGlobalKey() {
+    function test_11_resetViewBringsBackTheFirstGuideRow() {
         const view = createView()
         compare(WidgetReponsesTrouvesState.globalKey, view)
         search(view, mixedHits())
         const list = child(view, "guideList")
+        const up = child(view, "scrollUpButton")
+        const first = guideRow(view, "CONG")
+        // The first row starts under the up arrow, whole.
+        compare(first.mapToItem(view, 0, 0).y, up.mapToItem(view, 0, up.height).y)
+
         view.height = 260 // fewer rows than guides on screen
         tryVerify(() => list.contentHeight > list.height)
         mouseClick(child(view, "scrollDownButton"))
         tryVerify(() => list.contentY > list.originY)
-        view._offset = 40
         WidgetReponsesTrouvesState.globalKey.resetView()
-        compare(view._offset, 0)
-        compare(list.contentY, list.originY)
+        compare(list.contentY, list.originY - list.topMargin)
+        compare(first.mapToItem(view, 0, 0).y, up.mapToItem(view, 0, up.height).y)
+
+        // The arrows stop at the same top.
+        mouseClick(child(view, "scrollDownButton"))
+        tryVerify(() => list.contentY > list.originY)
+        mouseClick(up)
+        mouseClick(up)
+        tryCompare(list, "contentY", list.originY - list.topMargin, 2000)
+
         view.destroy()
         wait(0)
         compare(WidgetReponsesTrouvesState.globalKey, null)
     }
 
-    function test_11_keyboardReachesGuidesAndSelects() {
+    function test_12_cardHeadersToggleTheirRows() {
         const view = createView()
-        search(view, mixedHits())
-        const tous = child(view, "tousButton")
-        tous.forceActiveFocus()
-        keyClick(Qt.Key_Tab) // the first guide row (CONG)
-        const cong = guideRow(view, "CONG")
-        tryCompare(cong, "activeFocus", true)
-        keyClick(Qt.Key_Return)
-        compare(ExpansionController.selectedKey, "CONG")
-        tous.forceActiveFocus()
-        keyClick(Qt.Key_Space)
-        compare(ExpansionController.selectedKey, undefined)
-        compare(tous.Accessible.name, "Tous les Socles")
+        search(view, TestSupport.makeHits(2, "CONG", "Lois &amp; d&eacute;crets", "d")
+               .concat(TestSupport.makeHits(2, "CONG", "Memo", "t")))
+        compare(rowLines(view), ["# Lois & décrets (2)", "- d-0", "- d-1", "# Memo (2)", "- t-0", "- t-1"])
+        let header = null
+        tryVerify(() => (header = findChild(view, "cardHeader")) !== null)
+        compare(header.text, "Lois & décrets (2)")
+        compare(header.color, Qt.color("#2196F3"))
+        compare(header.font.bold, true)
+        const toggle = child(view, "cardToggle")
+        compare(toggle.ToolTip.text, "Réduire")
+        compare(toggle._angle, 180)
+
+        mouseClick(toggle)
+        compare(ExpansionController.isExpandedCard("Lois &amp; d&eacute;crets"), false)
+        compare(rowLines(view), ["# Lois & décrets (2)", "# Memo (2)", "- t-0", "- t-1"])
+        compare(toggle.ToolTip.text, "Déplier")
+        tryCompare(toggle, "_angle", 0, 2000)
+
+        // Closed again after a new search with the same type.
+        ExpansionController.setExpandedHighlight("t-0", true)
+        search(view, TestSupport.makeHits(3, "CONG", "Lois &amp; d&eacute;crets", "d")
+               .concat(TestSupport.makeHits(1, "CONG", "Memo", "t")))
+        compare(rowLines(view), ["# Lois & décrets (3)", "# Memo (1)", "- t-0"])
+        const memo = view.resultsModel.index(2, 0)
+        compare(view.resultsModel.data(memo, ResultsModel.EntryOpenRole), true)
+        mouseClick(child(view, "cardToggle"))
+        compare(rowLines(view).length, 6)
     }
 }

@@ -3,97 +3,245 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvet
 
-// The whole text of one hit, highlighted, in a modal dialog 60 % as wide as
-// the full-size window setting. "Ouvrir dans Socles" opens the hit and leaves
-// the dialog open; "Fermer" closes it. It destroys itself once closed.
+// The whole text of one hit, highlighted, in a modal dialog. Ctrl+F opens a
+// find bar that marks every occurrence of a word (accents and case ignored),
+// with the next and previous ones on Enter, Shift+Enter and F3; Escape closes
+// the bar first, then the dialog. "Ouvrir dans Socles" and "Copier le lien"
+// ask the page; "Fermer" closes. It destroys itself once closed.
 Dialog {
     id: dialog
     objectName: "fullTextDialog"
 
     required property string content
     required property string query
-    required property string socShortS
-    required property string objTypShortS
-    required property real objParentIdI
+    // The width of the text: the page's share of the full-size window.
+    required property real textWidth
+
+    readonly property alias findBarOpen: findBar.visible
+    readonly property alias finder: finder
+
+    signal openRequested
+    signal copyLinkRequested
+
+    function openFindBar() {
+        findBar.visible = true
+        findField.selectAll()
+        findField.forceActiveFocus()
+    }
+
+    function closeFindBar() {
+        findBar.visible = false
+        finder.needle = ""
+        area.forceActiveFocus()
+    }
+
+    function _showCurrent() {
+        if (finder.currentPosition < 0)
+            return
+        const at = area.positionToRectangle(finder.currentPosition)
+        const top = area.y + at.y
+        if (top < flick.contentY || top + at.height > flick.contentY + flick.height)
+            flick.contentY = Math.max(0, Math.min(top - flick.height / 3,
+                                                  flick.contentHeight - flick.height))
+    }
 
     title: "Texte complet"
     modal: true
     focus: true
-    closePolicy: Popup.CloseOnEscape
+    // Escape belongs to the find bar while it is open.
+    closePolicy: findBar.visible ? Popup.NoAutoClose : Popup.CloseOnEscape
     anchors.centerIn: parent
-    contentWidth: ParametreController.fullSizeWidth / 100 * 60
+    contentWidth: textWidth
     // As tall as the text, within the window.
-    contentHeight: Math.min(area.implicitHeight,
+    contentHeight: Math.min(column.implicitHeight,
                             (parent ? parent.height : 600) - 2 * 24 - implicitHeaderHeight
                             - implicitFooterHeight - topPadding - bottomPadding)
 
+    onOpened: area.forceActiveFocus()
     onClosed: destroy()
 
-    Flickable {
-        id: flick
+    TextFinder {
+        id: finder
+        text: dialog.content
+        query: dialog.query
+        needle: findField.text
+        onCurrentChanged: showTimer.restart()
+        onMatchCountChanged: showTimer.restart()
+    }
+
+    // Once the marked text is laid out.
+    Timer {
+        id: showTimer
+        interval: 0
+        onTriggered: dialog._showCurrent()
+    }
+
+    ColumnLayout {
+        id: column
         anchors.fill: parent
-        contentWidth: width
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
-            policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        spacing: 8
+
+        // Keys rise here from the text and the find bar.
+        Keys.onPressed: event => {
+            if (event.matches(StandardKey.Find)) {
+                dialog.openFindBar()
+                event.accepted = true
+            } else if (event.key === Qt.Key_F3 && findBar.visible) {
+                if (event.modifiers & Qt.ShiftModifier)
+                    finder.previous()
+                else
+                    finder.next()
+                event.accepted = true
+            }
         }
 
-        TextArea.flickable: TextArea {
-            id: area
-            objectName: "dialogText"
-            readOnly: true
-            selectByMouse: true
-            persistentSelection: true
-            textFormat: TextEdit.RichText
-            text: TextTools.highlighted(dialog.content, dialog.query)
-            wrapMode: TextEdit.Wrap
-            horizontalAlignment: TextEdit.AlignJustify
-            color: "black"
-            font.pixelSize: 16
-            leftPadding: 0
-            rightPadding: 14
-            topPadding: 0
-            bottomPadding: 0
-            background: null
-            Accessible.name: "Texte complet"
+        RowLayout {
+            id: findBar
+            objectName: "findBar"
+            Layout.fillWidth: true
+            visible: false
+            spacing: 8
 
-            Keys.onPressed: event => {
-                if (event.key === Qt.Key_Menu
-                        || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                    const at = area.cursorRectangle
-                    menu.popup(area, at.x, at.y + at.height)
-                    event.accepted = true
+            TextField {
+                id: findField
+                objectName: "findField"
+                Layout.fillWidth: true
+                placeholderText: "Rechercher dans le texte"
+                selectByMouse: true
+                Accessible.name: "Rechercher dans le texte"
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        if (event.modifiers & Qt.ShiftModifier)
+                            finder.previous()
+                        else
+                            finder.next()
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Escape) {
+                        dialog.closeFindBar()
+                        event.accepted = true
+                    }
                 }
             }
 
-            // Right button only: the left one still selects.
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.RightButton
-                cursorShape: Qt.IBeamCursor
-                onClicked: mouse => menu.popup(area, mouse.x, mouse.y)
+            Label {
+                objectName: "findCount"
+                // "n / m": the current occurrence and how many there are.
+                text: (finder.current + 1) + " / " + finder.matchCount
+                textFormat: Text.PlainText
+                color: finder.matchCount === 0 && findField.text !== "" ? Theme.error : "black"
+                Accessible.name: finder.matchCount === 0
+                                 ? "Aucune occurrence"
+                                 : "Occurrence " + (finder.current + 1) + " sur " + finder.matchCount
             }
 
-            // The usual entries only.
-            Menu {
-                id: menu
+            ToolButton {
+                objectName: "findPrevious"
+                icon.source: Theme.icon("arrow_up")
+                focusPolicy: Qt.StrongFocus
+                enabled: finder.matchCount > 0
+                ToolTip.visible: hovered || visualFocus
+                ToolTip.text: "Occurrence précédente"
+                Accessible.name: ToolTip.text
+                onClicked: finder.previous()
+            }
 
-                MenuItem {
-                    text: "Copier"
-                    enabled: area.selectedText.length > 0
-                    onTriggered: area.copy()
+            ToolButton {
+                objectName: "findNext"
+                icon.source: Theme.icon("arrow_down")
+                focusPolicy: Qt.StrongFocus
+                enabled: finder.matchCount > 0
+                ToolTip.visible: hovered || visualFocus
+                ToolTip.text: "Occurrence suivante"
+                Accessible.name: ToolTip.text
+                onClicked: finder.next()
+            }
+
+            ToolButton {
+                objectName: "findClose"
+                icon.source: Theme.icon("close")
+                focusPolicy: Qt.StrongFocus
+                ToolTip.visible: hovered || visualFocus
+                ToolTip.text: "Fermer la recherche"
+                Accessible.name: ToolTip.text
+                onClicked: dialog.closeFindBar()
+            }
+        }
+
+        Flickable {
+            id: flick
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            implicitHeight: area.implicitHeight
+            contentWidth: width
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            TextArea.flickable: TextArea {
+                id: area
+                objectName: "dialogText"
+                readOnly: true
+                selectByMouse: true
+                persistentSelection: true
+                // Escaped server text with the highlight runs and the marks.
+                textFormat: TextEdit.RichText
+                text: finder.styledText
+                wrapMode: TextEdit.Wrap
+                horizontalAlignment: TextEdit.AlignJustify
+                color: "black"
+                font.pixelSize: 16
+                leftPadding: 0
+                rightPadding: 14
+                topPadding: 0
+                bottomPadding: 0
+                background: null
+                Accessible.name: "Texte complet"
+
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Menu
+                            || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                        const at = area.cursorRectangle
+                        menu.popup(area, at.x, at.y + at.height)
+                        event.accepted = true
+                    }
                 }
-                MenuItem {
-                    text: "Tout sélectionner"
-                    onTriggered: area.selectAll()
+
+                // Right button only: the left one still selects.
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.RightButton
+                    cursorShape: Qt.IBeamCursor
+                    onClicked: mouse => menu.popup(area, mouse.x, mouse.y)
+                }
+
+                Menu {
+                    id: menu
+                    objectName: "dialogMenu"
+
+                    MenuItem {
+                        objectName: "dialogCopyLinkItem"
+                        text: "Copier le lien"
+                        onTriggered: dialog.copyLinkRequested()
+                    }
+                    MenuSeparator {}
+                    MenuItem {
+                        text: "Copier"
+                        enabled: area.selectedText.length > 0
+                        onTriggered: area.copy()
+                    }
+                    MenuItem {
+                        text: "Tout sélectionner"
+                        onTriggered: area.selectAll()
+                    }
                 }
             }
         }
     }
 
     // Our own row rather than a DialogButtonBox, which orders the buttons by
-    // role and platform: these two stay in this order.
+    // role and platform: these stay in this order.
     footer: Pane {
         padding: 8
         leftPadding: 16
@@ -103,6 +251,17 @@ Dialog {
         RowLayout {
             anchors.fill: parent
             spacing: 8
+
+            Button {
+                objectName: "copyLinkButton"
+                text: "Copier le lien"
+                flat: true
+                font.capitalization: Font.MixedCase
+                focusPolicy: Qt.StrongFocus
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: dialog.copyLinkRequested()
+            }
 
             Item {
                 Layout.fillWidth: true
@@ -117,9 +276,7 @@ Dialog {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 // The dialog stays open and the window keeps its mode.
-                onClicked: RechercheController.startOpenLesSocles(dialog.socShortS,
-                                                                  dialog.objTypShortS,
-                                                                  dialog.objParentIdI)
+                onClicked: dialog.openRequested()
             }
 
             Button {

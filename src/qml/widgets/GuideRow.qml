@@ -4,45 +4,44 @@ import QtQuick.Layouts
 import Orvet
 
 // One guide of the side bar: logo, key in the guide's colour, number of hits
-// and, when selected, a bar in the guide's colour under the row. A guide
-// missing from the referential, and the "ASS" guide, take no space at all.
+// and, when selected, a bar in the guide's colour under the row. The model
+// gives no row to the "ASS" guide.
 AbstractButton {
     id: row
 
     required property string guideKey
-    required property SocModelObject socInfo
+    required property string keyText
+    required property string label
+    required property string logo
+    required property color guideColor
     required property int count
     required property bool selected
 
+    readonly property bool current: ListView.isCurrentItem && ListView.view !== null
+                                    && ListView.view.activeFocus
+
     objectName: "guideRow_" + guideKey
 
-    readonly property string _lib: socInfo ? socInfo.label(guideKey) : ""
-    // Compared with the label as the server sends it, before any decoding.
-    readonly property bool shown: socInfo !== null && socInfo.hasCategory(guideKey)
-                                  && _lib !== "ASS (acc&egrave;s accompagnement)"
-    readonly property color guideColor: socInfo ? socInfo.colorOf(guideKey) : Theme.grey
-    readonly property string tooltipText: TextTools.decodeBasic(_lib)
-
-    visible: shown
-    height: shown ? implicitHeight : 0
     implicitHeight: 62
-    focusPolicy: Qt.StrongFocus
+    // The list takes the keyboard (Up, Down, Enter, Space); rows are for the mouse.
+    focusPolicy: Qt.NoFocus
     hoverEnabled: true
     padding: 6
     leftPadding: 8
     rightPadding: 8
 
-    ToolTip.visible: shown && (hovered || visualFocus)
+    ToolTip.visible: label !== "" && (hovered || current)
     ToolTip.delay: hovered ? 500 : 0
-    ToolTip.text: tooltipText
+    ToolTip.text: label
     Accessible.role: Accessible.Button
-    Accessible.name: guideKey.toUpperCase() + (tooltipText !== "" ? ", " + tooltipText : "")
-                     + ", " + count + " résultat(s)"
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    Accessible.name: keyText + (label !== "" ? ", " + label : "") + ", " + count + " résultat(s)"
+                     + (selected ? ", sélectionné" : "")
 
     background: Rectangle {
-        color: row.visualFocus ? "#E3F2FD" : row.hovered ? "#F5F5F5" : "transparent"
+        color: row.current ? "#E3F2FD" : row.hovered ? "#F5F5F5" : "transparent"
+        radius: 4
+        border.width: row.current ? 2 : 0
+        border.color: Theme.accentOpaque
 
         // The selection mark.
         Rectangle {
@@ -66,7 +65,7 @@ AbstractButton {
             Layout.preferredWidth: 50
             Layout.preferredHeight: 50
             Layout.alignment: Qt.AlignVCenter
-            source: row.shown && row.socInfo ? row.socInfo.logo(row.guideKey) : ""
+            source: row.logo
             letter: row.guideKey.charAt(0).toUpperCase()
         }
 
@@ -74,7 +73,7 @@ AbstractButton {
             objectName: "guideKey"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            text: row.guideKey.toUpperCase()
+            text: row.keyText
             textFormat: Text.PlainText
             color: row.guideColor
             font.pixelSize: 24

@@ -1,16 +1,23 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Orvet
 
 // The open text of a result entry: selectable rich text, highlighted, six
-// lines high at most and scrolling inside, with its scroll position kept per
-// hit. Its context menu starts with "Voir texte complet", then the usual
-// entries (Qt Quick 6.4 has no built-in menu for selectable text).
+// lines high at most and scrolling inside, back where the reader left it.
+// Its context menu starts with "Voir texte complet" and "Copier le lien",
+// then the usual entries (Qt Quick 6.4 has no built-in menu for selectable
+// text).
 Flickable {
     id: flick
     objectName: "textBlock"
 
-    required property HighlightText entry
+    // Escaped server text with the highlight runs.
+    required property string styledText
+    // Where to show the text from at first.
+    required property real scrollY
+
+    signal scrolled(real y)
+    signal fullTextRequested
+    signal copyLinkRequested
 
     // Six lines of the laid-out text (rich text lines are a little taller
     // than the font's line spacing).
@@ -35,27 +42,45 @@ Flickable {
         policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
 
-    // Back where this hit's text was left once the text is laid out, then
-    // remember where it goes.
-    property bool _restored: false
-    property real _wanted: -1 // unknown until completed
-    function _restore() {
-        if (_restored || _wanted < 0)
-            return
-        if (_wanted > 0 && contentHeight <= height)
+    // Where the reader left the text. A new layout (another width when the
+    // side bar comes or goes) moves the text, and the text edit scrolls to its
+    // cursor: both put it back here rather than at the first line. A move is
+    // taken as the reader's once the turn of the event loop that made it ends
+    // without a new layout.
+    property real _wanted: scrollY
+    property bool _placing: true
+    function _place() {
+        const most = Math.max(0, contentHeight - height)
+        if (_wanted > most && contentHeight <= height)
             return // not laid out yet
-        contentY = Math.min(_wanted, Math.max(0, contentHeight - height))
-        _restored = true
+        contentY = Math.min(_wanted, most)
+        _placing = false
     }
-    onContentHeightChanged: _restore()
-    onHeightChanged: _restore()
-    Component.onCompleted: {
-        _wanted = HighlightScrollState.position(entry.hitId)
-        _restore()
+    function _relayout() {
+        _placing = true
+        recordTimer.stop()
+        placeTimer.restart()
     }
+    Timer {
+        id: placeTimer
+        interval: 0
+        onTriggered: flick._place()
+    }
+    Timer {
+        id: recordTimer
+        interval: 0
+        onTriggered: {
+            flick._wanted = flick.contentY
+            flick.scrolled(flick.contentY)
+        }
+    }
+    onContentHeightChanged: _relayout()
+    onHeightChanged: _relayout()
+    onWidthChanged: _relayout()
+    Component.onCompleted: _relayout()
     onContentYChanged: {
-        if (_restored && contentHeight > height)
-            HighlightScrollState.remember(entry.hitId, contentY)
+        if (!_placing && contentHeight > height)
+            recordTimer.restart()
     }
 
     FontMetrics {
@@ -69,9 +94,8 @@ Flickable {
         readOnly: true
         selectByMouse: true
         persistentSelection: true
-        // Escaped server text with the highlight runs.
         textFormat: TextEdit.RichText
-        text: TextTools.highlighted(flick.entry.content, flick.entry.query)
+        text: flick.styledText
         wrapMode: TextEdit.Wrap
         horizontalAlignment: TextEdit.AlignJustify
         color: "black"
@@ -109,8 +133,13 @@ Flickable {
                 text: "Voir texte complet"
                 onTriggered: {
                     contextMenu.close()
-                    flick.entry.openDialog()
+                    flick.fullTextRequested()
                 }
+            }
+            MenuItem {
+                objectName: "copyLinkItem"
+                text: "Copier le lien"
+                onTriggered: flick.copyLinkRequested()
             }
             MenuSeparator {}
             MenuItem {

@@ -1,77 +1,63 @@
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Orvet
 
-// One hit in a result group card: the guide badge, the button that shows or
-// hides the hit's text, and the title with the query's words highlighted. A
-// tap on the title opens the hit in the portal and shrinks the window. The
-// open text is selectable, six lines high at most, and its context menu opens
-// the whole text in a dialog.
-//
-// `hitId` is the hit's `id` (a QML object cannot have a property named id).
+// One hit in the flat results list, inside its group's card: the guide badge,
+// the button that shows or hides the hit's text, and the title with the
+// query's words highlighted. The open text is selectable, six lines high at
+// most; its context menu opens the whole text or copies the hit's address.
+// Everything it shows comes from the model; its actions are signals.
 Item {
     id: entry
 
-    required property string text
-    required property string query
+    required property int index
     required property string hitId
-    required property string socShortS
-    required property string objTypShortS
-    required property real objParentIdI
-    required property string content
+    required property string titleText
+    required property string titleStyled
+    required property string contentStyled
+    required property string badgeText
+    required property color badgeColor
+    required property string badgeTooltip
+    required property bool entryOpen
+    required property bool lastInGroup
+    required property real textScrollY
 
-    // The open flag lives in ExpansionController under the hit's id, so that
-    // it outlives this view; reading the map makes the binding follow it.
-    readonly property bool open: {
-        void ExpansionController.expandedHighlights
-        return ExpansionController.isExpandedHighlight(hitId)
+    readonly property bool current: ListView.isCurrentItem && ListView.view !== null
+                                    && ListView.view.activeFocus
+    // The open text block, while there is one.
+    readonly property HighlightBody textBlock: body.item as HighlightBody
+
+    // A tap on the title, or Enter on the row.
+    signal linkActivated
+    signal toggleRequested
+    signal fullTextRequested
+    signal copyLinkRequested
+    signal textScrolled(real y)
+
+    // From the keyboard: the open text's menu, under its first line.
+    function openContextMenu() {
+        if (textBlock)
+            textBlock.openContextMenu(0, textBlock.lineHeight)
     }
 
-    // The dialog opened by openDialog(), while it is open (the reference
-    // becomes null when the dialog destroys itself on closing).
-    property FullTextDialog fullTextDialog: null
-
-    // True from a press of the button to the end of the height animation;
-    // other height changes (first layout, width) are not animated.
+    // True from a toggle to the end of the height animation; other height
+    // changes (first layout, width) are not animated.
     property bool _animating: false
-
-    readonly property SocModelObject _socInfo: SocInfoController.socInfo
-    readonly property color _guideColor: _socInfo ? _socInfo.colorOf(socShortS) : Theme.grey
-    readonly property string _guideLabel: _socInfo && _socInfo.hasCategory(socShortS)
-                                          ? TextTools.decodeFull(_socInfo.label(socShortS)) : ""
+    // The text stays while the closing animation runs.
+    property string _shownText: contentStyled
+    // Where the open text was left, kept while this row lives.
+    property real _scrollY: textScrollY
     readonly property int _spacing: 8
+    readonly property int _bottom: lastInGroup ? 12 : 6
 
-    function openDialog() {
-        if (fullTextDialog)
-            return
-        fullTextDialog = dialogComponent.createObject(entry.Window.contentItem, {
-            content: entry.content,
-            query: entry.query,
-            socShortS: entry.socShortS,
-            objTypShortS: entry.objTypShortS,
-            objParentIdI: entry.objParentIdI
-        })
-        fullTextDialog.open()
+    onEntryOpenChanged: _animating = true
+    onContentStyledChanged: {
+        if (contentStyled !== "")
+            _shownText = contentStyled
     }
 
-    function _handleLinkTap() {
-        // Neither is waited for.
-        RechercheController.startOpenLesSocles(socShortS, objTypShortS, objParentIdI)
-        ParametreController.startToggleWindowSize()
-    }
-
-    function _toggle() {
-        _animating = true
-        ExpansionController.setExpandedHighlight(hitId, !open)
-    }
-
-    implicitWidth: row.implicitWidth
-    // While closing, the text stays until the height has shrunk over it.
-    implicitHeight: row.height + (open && body.item ? _spacing + body.height : 0)
+    implicitHeight: row.height + (entryOpen && body.item ? _spacing + body.height : 0) + _bottom
     height: implicitHeight
-    // Grows and shrinks from the top edge.
-    clip: _animating
 
     Behavior on height {
         enabled: entry._animating
@@ -88,115 +74,186 @@ Item {
         onTriggered: entry._animating = false
     }
 
-    // The dialog is modal: the entry only goes with the whole screen (the
-    // window shrinks), and its dialog with it.
-    Component.onDestruction: {
-        if (fullTextDialog)
-            fullTextDialog.destroy()
+    Accessible.role: Accessible.ListItem
+    Accessible.name: badgeText + ", " + titleText + (entryOpen ? ", texte affiché" : "")
+
+    CardSlice {
+        x: 16 - shade
+        y: 0
+        width: entry.width - 32 + 2 * shade
+        height: entry.height + (entry.lastInGroup ? shade : 0)
+        roundBottom: entry.lastInGroup
     }
 
-    RowLayout {
-        id: row
-        width: parent.width
-        spacing: 4
-
-        Rectangle {
-            id: badge
-            objectName: "badge"
-            Layout.alignment: Qt.AlignVCenter
-            // One width for the usual keys, so that the titles line up.
-            implicitWidth: Math.max(64, badgeLabel.implicitWidth + 12)
-            implicitHeight: 24
-            radius: 4
-            color: entry._guideColor
-
-            Text {
-                id: badgeLabel
-                anchors.centerIn: parent
-                text: entry.socShortS.toUpperCase()
-                textFormat: Text.PlainText
-                color: "white"
-                font.pixelSize: 14
-                font.bold: true
-            }
-
-            HoverHandler {
-                id: badgeHover
-            }
-
-            ToolTip.visible: badgeHover.hovered && entry._guideLabel !== ""
-            ToolTip.text: entry._guideLabel
-            Accessible.role: Accessible.StaticText
-            Accessible.name: entry._guideLabel !== "" ? entry._guideLabel : badgeLabel.text
-        }
-
-        ToolButton {
-            id: toggleButton
-            objectName: "toggleButton"
-            Layout.alignment: Qt.AlignVCenter
-            implicitWidth: 36
-            implicitHeight: 36
-            padding: 6
-            icon.source: Theme.icon(entry.open ? "remove_circle" : "add_circle")
-            icon.color: Theme.blue
-            icon.width: 22
-            icon.height: 22
-            focusPolicy: Qt.StrongFocus
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.delay: hovered ? 500 : 0
-            ToolTip.text: entry.open ? "Cacher" : "Voir plus"
-            Accessible.name: ToolTip.text
-            Keys.onReturnPressed: entry._toggle()
-            Keys.onEnterPressed: entry._toggle()
-            onClicked: entry._toggle()
-        }
-
-        AbstractButton {
-            id: titleButton
-            objectName: "titleButton"
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignVCenter
-            focusPolicy: Qt.StrongFocus
-            Accessible.role: Accessible.Link
-            Accessible.name: entry.text
-            Keys.onReturnPressed: entry._handleLinkTap()
-            Keys.onEnterPressed: entry._handleLinkTap()
-            onClicked: entry._handleLinkTap()
-
-            contentItem: Text {
-                objectName: "title"
-                // Escaped server text with the highlight runs: never AutoText.
-                text: TextTools.highlighted(entry.text, entry.query)
-                textFormat: Text.StyledText
-                font.pixelSize: 16
-                font.bold: true
-                font.underline: titleButton.hovered || titleButton.visualFocus
-                color: "black"
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                wrapMode: Text.NoWrap
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: null
-
-            HoverHandler {
-                cursorShape: Qt.PointingHandCursor
-            }
-        }
+    FocusFrame {
+        x: 22
+        y: -2
+        width: entry.width - 44
+        height: row.height + 4
+        visible: entry.current
     }
 
-    Loader {
-        id: body
-        y: row.height + entry._spacing
-        width: parent.width
-        // Kept while the closing animation runs, so that the text slides away.
-        active: entry.open || entry._animating
-        Component.onCompleted: setSource(Qt.resolvedUrl("HighlightBody.qml"), {entry: entry})
-    }
+    // Grows and shrinks from the top edge.
+    Item {
+        x: 28
+        width: entry.width - 56
+        height: entry.height - entry._bottom
+        clip: entry._animating
 
-    Component {
-        id: dialogComponent
+        // Badge, open/close button and title, placed by hand: this row is
+        // built for every hit on screen.
+        Item {
+            id: row
+            width: parent.width
+            height: 36
 
-        FullTextDialog {}
+            Rectangle {
+                id: badge
+                objectName: "badge"
+                anchors.verticalCenter: parent.verticalCenter
+                // One width for the usual keys, so that the titles line up.
+                width: Math.max(64, badgeLabel.implicitWidth + 12)
+                height: 24
+                radius: 4
+                color: entry.badgeColor
+
+                Text {
+                    id: badgeLabel
+                    objectName: "badgeText"
+                    anchors.centerIn: parent
+                    text: entry.badgeText
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+
+                HoverHandler {
+                    id: badgeHover
+                }
+
+                ToolTip.visible: badgeHover.hovered && entry.badgeTooltip !== ""
+                ToolTip.text: entry.badgeTooltip
+                Accessible.role: Accessible.StaticText
+                Accessible.name: entry.badgeTooltip !== "" ? entry.badgeTooltip : badgeLabel.text
+            }
+
+            // A plus or a minus in a circle, drawn rather than an icon.
+            AbstractButton {
+                id: toggleButton
+                objectName: "toggleButton"
+                x: badge.width + 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: 36
+                height: 36
+                hoverEnabled: true
+                // The list row takes the keyboard (Space); this is for the mouse.
+                focusPolicy: Qt.NoFocus
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: entry.entryOpen ? "Cacher" : "Voir plus"
+                Accessible.role: Accessible.Button
+                Accessible.name: ToolTip.text
+                onClicked: entry.toggleRequested()
+
+                background: Rectangle {
+                    radius: width / 2
+                    color: toggleButton.pressed ? "#BBDEFB" : toggleButton.hovered ? "#E3F2FD"
+                                                                                 : "transparent"
+                }
+                contentItem: Item {
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 18
+                        height: 18
+                        radius: 9
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Theme.blue
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 8
+                        height: 2
+                        color: Theme.blue
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        visible: !entry.entryOpen
+                        width: 2
+                        height: 8
+                        color: Theme.blue
+                    }
+                }
+            }
+
+            AbstractButton {
+                id: titleButton
+                objectName: "titleButton"
+                x: toggleButton.x + toggleButton.width + 4
+                width: row.width - x
+                height: row.height
+                focusPolicy: Qt.NoFocus
+                hoverEnabled: true
+                Accessible.role: Accessible.Link
+                Accessible.name: entry.titleText
+                onClicked: entry.linkActivated()
+
+                contentItem: Text {
+                    objectName: "title"
+                    // Escaped server text with the highlight runs: never AutoText.
+                    text: entry.titleStyled
+                    textFormat: Text.StyledText
+                    font.pixelSize: 16
+                    font.bold: true
+                    font.underline: titleButton.hovered || entry.current
+                    color: "black"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    wrapMode: Text.NoWrap
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: null
+
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+            }
+        }
+
+        Loader {
+            id: body
+            y: row.height + entry._spacing
+            width: parent.width
+            // Kept while the closing animation runs, so that the text slides away.
+            active: entry.entryOpen || entry._animating
+            Component.onCompleted: setSource(Qt.resolvedUrl("HighlightBody.qml"),
+                                             {styledText: entry._shownText,
+                                              scrollY: entry._scrollY})
+            onLoaded: {
+                const block = item as HighlightBody
+                block.scrolled.connect(y => {
+                    entry._scrollY = y
+                    entry.textScrolled(y)
+                })
+                block.fullTextRequested.connect(entry.fullTextRequested)
+                block.copyLinkRequested.connect(entry.copyLinkRequested)
+            }
+        }
+
+        // The text follows the model; a block made again starts where the
+        // reader left this hit's text.
+        Binding {
+            target: body.item
+            property: "styledText"
+            value: entry._shownText
+            when: body.item !== null
+        }
+        Binding {
+            target: body.item
+            property: "scrollY"
+            value: entry._scrollY
+            when: body.item !== null
+        }
     }
 }

@@ -2,56 +2,93 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Qt.labs.qmlmodels
 import Orvet
 
 // The results screen: the guide side bar on the left ("Tous" and one row per
 // guide with its number of hits), and on the right the header with the count
 // and "Voir plus de résultats", then the hits of the selected guide grouped by
-// document type, one card per type. It carries the app-wide key while it
-// lives, through which the search box resets it before each new search.
+// document type, in one flat list of group headers and entries drawn as
+// cards. This page alone talks to the controllers; its rows show the models'
+// roles and send their actions here. It carries the app-wide key while it
+// lives, through which the search box resets it and moves the keyboard in.
 Item {
     id: view
 
-    // Start index of the last page this view asked for (0, 20, 40, ...).
+    // Start index of the last page this view asked for: 0 for the first
+    // page, then the number of hits loaded when "Voir plus" was pressed.
     property int _offset: 0
     // True while fetchMoreResults waits for its page.
     property bool _isLoadingMore: false
+    // True while a card opens or closes: its rows come and go animated.
+    property bool _cardAnimating: false
+    // The full-text dialog, while it is open.
+    property FullTextDialog fullTextDialog: null
 
     // The selected guide's key, or undefined (ExpansionController keeps it).
     readonly property var _selectedKey: ExpansionController.selectedKey
-    // The same as TextTools takes it: empty for no guide.
-    readonly property string _keyText: _selectedKey === undefined || _selectedKey === null
-                                       ? "" : _selectedKey
-    readonly property SocModelObject _socInfo: SocInfoController.socInfo
-    // Hits per guide over every loaded hit, whatever the selection.
-    readonly property var _counts: TextTools.countsBySoc(RechercheController.documents)
-    readonly property int _shownCount: TextTools.filterDocs(RechercheController.documents,
-                                                            _keyText).length
-    readonly property int _loadedCount: RechercheController.documents.length
-    readonly property bool _canLoadMore: _offset < RechercheController.numFound && _loadedCount >= 20
+    readonly property alias resultsModel: resultsModel
+    readonly property alias guideModel: guideModel
+    // More only while fewer hits are loaded than found.
+    readonly property bool canLoadMore: resultsModel.loadedCount < RechercheController.numFound
+    // The last search failed and nothing is shown: the failure note stands in
+    // for the count line and "Aucun résultat trouvé.".
+    readonly property bool _failureAlone: RechercheController.failureText !== ""
+                                          && resultsModel.shownCount === 0
+    // The guide list's real top: its first row under the up arrow.
+    readonly property real _guideTop: guideList.originY - guideList.topMargin
+
+    // Up from the first row leaves the results (the search box takes it).
+    signal leftUpward
 
     function resetView() {
         _offset = 0
         guideScroll.stop()
-        guideList.contentY = guideList.originY
+        guideList.contentY = _guideTop
+        resultsList.currentIndex = 0
     }
 
-    function filterDocsBySocShortS(docs, key) {
-        return TextTools.filterDocs(docs, key === undefined || key === null ? "" : key)
+    // Moves the keyboard into the results: the first row, or what there is.
+    function focusResults(): bool {
+        if (resultsList.visible && resultsList.count > 0) {
+            resultsList.currentIndex = Math.max(0, Math.min(resultsList.currentIndex,
+                                                            resultsList.count - 1))
+            resultsList.forceActiveFocus()
+            resultsList.positionViewAtIndex(resultsList.currentIndex, ListView.Contain)
+            return true
+        }
+        if (loadMoreButton.visible) {
+            loadMoreButton.forceActiveFocus()
+            return true
+        }
+        return focusGuides()
     }
 
-    // Asks for the next page and waits for it; a second press meanwhile does
-    // nothing. A failed page keeps the increased offset (the controller
-    // reports the failure).
+    function focusGuides(): bool {
+        if (!ExpansionController.filtersVisible)
+            return false
+        if (guideList.count > 0) {
+            const selected = view._selectedKey === undefined ? -1 : guideModel.rowOf(view._selectedKey)
+            if (selected >= 0)
+                guideList.currentIndex = selected
+            else if (guideList.currentIndex < 0)
+                guideList.currentIndex = 0
+            guideList.forceActiveFocus()
+        } else {
+            tousButton.forceActiveFocus()
+        }
+        return true
+    }
+
+    // Asks for the page after the hits already loaded and waits for it; a
+    // second press meanwhile does nothing.
     function fetchMoreResults() {
-        if (_isLoadingMore)
-            return
-        if (!(_offset < RechercheController.numFound))
+        if (_isLoadingMore || !canLoadMore)
             return
         _isLoadingMore = true
-        _offset += 20
+        _offset = resultsModel.loadedCount
         const self = view
-        RechercheController.fetchPage(RechercheController.query, _offset).then(() => {
+        RechercheController.fetchNextPage().then(() => {
             // The view may be gone (the window was shrunk meanwhile).
             if (WidgetReponsesTrouvesState.globalKey === self)
                 self._isLoadingMore = false
@@ -62,11 +99,87 @@ Item {
         ExpansionController.setSelectedKey(key)
     }
 
+    function _toggleCard(title: string, open: bool) {
+        _cardAnimating = true
+        cardAnimation.restart()
+        ExpansionController.setExpandedCard(title, !open)
+    }
+
+    function _toggleEntry(hitId: string, open: bool) {
+        ExpansionController.setExpandedHighlight(hitId, !open)
+    }
+
+    function _openHit(row: int) {
+        const index = resultsModel.index(row, 0)
+        // Neither is waited for.
+        RechercheController.startOpenLesSocles(
+                    resultsModel.data(index, ResultsModel.SocShortSRole),
+                    resultsModel.data(index, ResultsModel.ObjTypShortSRole),
+                    resultsModel.data(index, ResultsModel.ObjParentIdIRole))
+        ParametreController.startToggleWindowSize()
+    }
+
+    function _copyLink(row: int) {
+        clipboard.copy(resultsModel.data(resultsModel.index(row, 0), ResultsModel.PortalLinkRole))
+    }
+
+    function openDialog(row: int) {
+        if (fullTextDialog)
+            return
+        const index = resultsModel.index(row, 0)
+        const socShortS = resultsModel.data(index, ResultsModel.SocShortSRole)
+        const objTypShortS = resultsModel.data(index, ResultsModel.ObjTypShortSRole)
+        const objParentIdI = resultsModel.data(index, ResultsModel.ObjParentIdIRole)
+        const link = resultsModel.data(index, ResultsModel.PortalLinkRole)
+        const dialog = dialogComponent.createObject(view.Window.contentItem, {
+            content: resultsModel.data(index, ResultsModel.ContentRole),
+            query: RechercheController.query,
+            textWidth: ParametreController.fullSizeWidth / 100 * 60
+        })
+        dialog.openRequested.connect(() => RechercheController.startOpenLesSocles(socShortS,
+                                                                                  objTypShortS,
+                                                                                  objParentIdI))
+        dialog.copyLinkRequested.connect(() => clipboard.copy(link))
+        fullTextDialog = dialog
+        dialog.open()
+    }
+
+    // The current row's action: Enter opens a card or the hit, Space opens a
+    // card or the hit's text.
+    function _activate(withSpace: bool) {
+        const item = resultsList.currentItem
+        if (!item)
+            return
+        const index = resultsModel.index(resultsList.currentIndex, 0)
+        const kind = resultsModel.data(index, ResultsModel.KindRole)
+        if (kind === ResultsModel.GroupHeader) {
+            _toggleCard(resultsModel.data(index, ResultsModel.GroupTitleRole),
+                        resultsModel.data(index, ResultsModel.CardOpenRole))
+        } else if (withSpace) {
+            _toggleEntry(resultsModel.data(index, ResultsModel.HitIdRole),
+                         resultsModel.data(index, ResultsModel.EntryOpenRole))
+        } else {
+            _openHit(resultsList.currentIndex)
+        }
+    }
+
+    // Page Up and Page Down: a screen further, the row there made current.
+    function _page(list: ListView, direction: int) {
+        const top = list.originY - list.topMargin
+        const bottom = Math.max(top, list.originY + list.contentHeight + list.bottomMargin - list.height)
+        list.contentY = Math.max(top, Math.min(bottom, list.contentY + direction * list.height * 0.9))
+        let row = list.indexAt(list.width / 2, direction > 0 ? list.contentY + list.height - 24
+                                                         : list.contentY + 24)
+        if (row < 0)
+            row = direction > 0 ? list.count - 1 : 0
+        list.currentIndex = row
+    }
+
     function _scrollGuides(delta) {
-        const top = guideList.originY
-        const bottom = top + Math.max(0, guideList.contentHeight - guideList.height)
+        const bottom = Math.max(_guideTop, guideList.originY + guideList.contentHeight
+                                + guideList.bottomMargin - guideList.height)
         guideScroll.stop()
-        guideScroll.to = Math.max(top, Math.min(bottom, guideList.contentY + delta))
+        guideScroll.to = Math.max(_guideTop, Math.min(bottom, guideList.contentY + delta))
         guideScroll.start()
     }
 
@@ -74,6 +187,32 @@ Item {
     Component.onDestruction: {
         if (WidgetReponsesTrouvesState.globalKey === view)
             WidgetReponsesTrouvesState.globalKey = null
+    }
+
+    ResultsModel {
+        id: resultsModel
+    }
+
+    GuideListModel {
+        id: guideModel
+    }
+
+    ClipboardWriter {
+        id: clipboard
+    }
+
+    Timer {
+        id: cardAnimation
+        interval: 320
+        onTriggered: view._cardAnimating = false
+    }
+
+    Component {
+        id: dialogComponent
+
+        FullTextDialog {
+            onClosed: resultsList.forceActiveFocus()
+        }
     }
 
     // Side bar: its width follows filtersVisible; its content goes at once
@@ -117,8 +256,16 @@ Item {
                 ToolTip.text: "Tous les Socles"
                 Accessible.role: Accessible.Button
                 Accessible.name: "Tous les Socles"
+                KeyNavigation.tab: guideList.count > 0 ? guideList : resultsList
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
+                Keys.onDownPressed: {
+                    if (guideList.count > 0) {
+                        guideList.currentIndex = 0
+                        guideList.forceActiveFocus()
+                    }
+                }
+                Keys.onRightPressed: view.focusResults()
                 onClicked: view._select(undefined)
 
                 contentItem: Image {
@@ -133,7 +280,7 @@ Item {
                     radius: 6
                     color: "transparent"
                     border.width: tousButton.visualFocus ? 2 : 0
-                    border.color: Theme.blue
+                    border.color: Theme.accentOpaque
                 }
             }
 
@@ -147,27 +294,51 @@ Item {
                     anchors.fill: parent
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    // One row per key of the referential, in its order; none
-                    // without a referential.
-                    model: view._socInfo ? view._socInfo.keys() : []
+                    model: guideModel
+                    currentIndex: -1
                     // Up and down arrows cover the ends.
                     topMargin: 28
                     bottomMargin: 28
+                    activeFocusOnTab: true
+                    highlightMoveDuration: 120
+                    highlightMoveVelocity: -1
+                    Accessible.role: Accessible.List
+                    Accessible.name: "Socles"
+                    KeyNavigation.tab: resultsList
+                    KeyNavigation.backtab: tousButton
+
+                    onActiveFocusChanged: {
+                        if (activeFocus && currentIndex < 0 && count > 0)
+                            currentIndex = 0
+                    }
+                    Keys.onUpPressed: {
+                        if (currentIndex > 0)
+                            decrementCurrentIndex()
+                        else
+                            tousButton.forceActiveFocus()
+                    }
+                    Keys.onDownPressed: incrementCurrentIndex()
+                    Keys.onReturnPressed: view._select(currentItem ? (currentItem as GuideRow).guideKey : undefined)
+                    Keys.onEnterPressed: view._select(currentItem ? (currentItem as GuideRow).guideKey : undefined)
+                    Keys.onSpacePressed: view._select(currentItem ? (currentItem as GuideRow).guideKey : undefined)
+                    Keys.onRightPressed: view.focusResults()
+                    Keys.onPressed: event => {
+                        if (event.key === Qt.Key_PageDown || event.key === Qt.Key_PageUp) {
+                            view._page(guideList, event.key === Qt.Key_PageDown ? 1 : -1)
+                            event.accepted = true
+                        } else if (event.key === Qt.Key_Home) {
+                            currentIndex = 0
+                            event.accepted = true
+                        } else if (event.key === Qt.Key_End) {
+                            currentIndex = count - 1
+                            event.accepted = true
+                        }
+                    }
 
                     delegate: GuideRow {
-                        required property string modelData
-
+                        id: guideRow
                         width: ListView.view.width
-                        guideKey: modelData
-                        socInfo: view._socInfo
-                        count: view._counts[modelData] || 0
-                        selected: view._selectedKey === modelData
-                        onClicked: view._select(modelData)
-                        onActiveFocusChanged: {
-                            if (activeFocus)
-                                ListView.view.positionViewAtIndex(ListView.view.indexAt(x, y + 1),
-                                                                  ListView.Contain)
-                        }
+                        onClicked: view._select(guideRow.guideKey)
                     }
 
                     NumberAnimation {
@@ -188,10 +359,9 @@ Item {
                     padding: 2
                     icon.source: Theme.icon("arrow_up")
                     icon.color: Theme.grey
-                    focusPolicy: Qt.StrongFocus
+                    // The list itself scrolls from the keyboard.
+                    focusPolicy: Qt.NoFocus
                     Accessible.name: "Faire défiler les Socles vers le haut"
-                    Keys.onReturnPressed: view._scrollGuides(-100)
-                    Keys.onEnterPressed: view._scrollGuides(-100)
                     onClicked: view._scrollGuides(-100)
                 }
 
@@ -204,10 +374,8 @@ Item {
                     padding: 2
                     icon.source: Theme.icon("arrow_down")
                     icon.color: Theme.grey
-                    focusPolicy: Qt.StrongFocus
+                    focusPolicy: Qt.NoFocus
                     Accessible.name: "Faire défiler les Socles vers le bas"
-                    Keys.onReturnPressed: view._scrollGuides(100)
-                    Keys.onEnterPressed: view._scrollGuides(100)
                     onClicked: view._scrollGuides(100)
                 }
             }
@@ -240,12 +408,13 @@ Item {
             Layout.rightMargin: 16
             Layout.topMargin: 4
             Layout.minimumHeight: 44
+            visible: !view._failureAlone
             spacing: 12
 
             Label {
                 objectName: "headerText"
                 Layout.alignment: Qt.AlignVCenter
-                text: view._shownCount + " résultat(s) affiché(s) sur "
+                text: resultsModel.shownCount + " résultat(s) affiché(s) sur "
                       + Math.round(RechercheController.numFound) + " trouvé(s)"
                 textFormat: Text.PlainText
                 font.pixelSize: 16
@@ -253,17 +422,35 @@ Item {
             }
 
             Button {
+                id: loadMoreButton
                 objectName: "loadMoreButton"
                 Layout.alignment: Qt.AlignVCenter
-                visible: view._canLoadMore
+                visible: view.canLoadMore
                 text: "Voir plus de résultats"
                 flat: true
                 font.capitalization: Font.MixedCase
                 Material.foreground: Theme.blue
                 focusPolicy: Qt.StrongFocus
+                Keys.onTabPressed: {
+                    if (ExpansionController.filtersVisible)
+                        tousButton.forceActiveFocus()
+                    else
+                        view.focusResults()
+                }
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
+                Keys.onDownPressed: view.focusResults()
+                Keys.onUpPressed: view.leftUpward()
+                Keys.onLeftPressed: view.focusGuides()
                 onClicked: view.fetchMoreResults()
+
+                background: Rectangle {
+                    implicitHeight: 36
+                    radius: 4
+                    color: loadMoreButton.hovered ? "#E3F2FD" : "transparent"
+                    border.width: loadMoreButton.visualFocus ? 2 : 0
+                    border.color: Theme.accentOpaque
+                }
             }
 
             Item {
@@ -278,6 +465,7 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
+            Layout.topMargin: view._failureAlone ? 8 : 0
             visible: RechercheController.failureText !== ""
             implicitHeight: failureRow.implicitHeight + 16
             radius: 4
@@ -328,7 +516,8 @@ Item {
             Label {
                 objectName: "noResultText"
                 anchors.centerIn: parent
-                visible: !RechercheController.isLoading && view._shownCount === 0
+                visible: !RechercheController.isLoading && resultsModel.shownCount === 0
+                         && !view._failureAlone
                 text: "Aucun résultat trouvé."
                 font.pixelSize: 16
             }
@@ -338,32 +527,127 @@ Item {
                 objectName: "resultsList"
                 anchors.fill: parent
                 clip: true
+                // The cards give way to the progress indicator while a page
+                // is on its way; they are kept, not rebuilt.
                 visible: !RechercheController.isLoading
-                spacing: 12
                 boundsBehavior: Flickable.StopAtBounds
-                // The cards disappear while a page is on its way.
-                model: RechercheController.isLoading
-                       ? [] : TextTools.groups(RechercheController.documents, view._keyText)
+                model: resultsModel
                 ScrollBar.vertical: ScrollBar {}
                 topMargin: 8
                 // Keeps the last card clear of the window's bottom edge.
                 bottomMargin: 48
+                reuseItems: false
+                activeFocusOnTab: true
+                keyNavigationEnabled: false
+                highlightMoveDuration: 120
+                highlightMoveVelocity: -1
+                Accessible.role: Accessible.List
+                Accessible.name: "Résultats"
+                Keys.onTabPressed: {
+                    if (loadMoreButton.visible)
+                        loadMoreButton.forceActiveFocus()
+                    else if (ExpansionController.filtersVisible)
+                        tousButton.forceActiveFocus()
+                }
+                Keys.onBacktabPressed: view.focusGuides()
 
-                delegate: Item {
-                    id: cardSlot
+                // Rows of a card that opens or closes come and go over 300 ms;
+                // the rows below follow.
+                add: view._cardAnimating ? rowAdd : null
+                remove: view._cardAnimating ? rowRemove : null
+                addDisplaced: view._cardAnimating ? rowDisplaced : null
+                removeDisplaced: view._cardAnimating ? rowDisplaced : null
 
-                    required property var modelData
+                property Transition rowAdd: Transition {
+                    NumberAnimation {
+                        property: "opacity"
+                        from: 0
+                        to: 1
+                        duration: 300
+                        easing.type: Easing.InOutQuad
+                    }
+                }
+                property Transition rowRemove: Transition {
+                    NumberAnimation {
+                        property: "opacity"
+                        to: 0
+                        duration: 200
+                        easing.type: Easing.InOutQuad
+                    }
+                }
+                property Transition rowDisplaced: Transition {
+                    NumberAnimation {
+                        property: "y"
+                        duration: 300
+                        easing.type: Easing.InOutQuad
+                    }
+                }
 
-                    width: ListView.view.width
-                    height: groupCard.height
+                Keys.onUpPressed: {
+                    if (currentIndex > 0)
+                        decrementCurrentIndex()
+                    else if (loadMoreButton.visible)
+                        loadMoreButton.forceActiveFocus()
+                    else
+                        view.leftUpward()
+                }
+                Keys.onDownPressed: incrementCurrentIndex()
+                Keys.onLeftPressed: view.focusGuides()
+                Keys.onReturnPressed: view._activate(false)
+                Keys.onEnterPressed: view._activate(false)
+                Keys.onSpacePressed: view._activate(true)
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_PageDown || event.key === Qt.Key_PageUp) {
+                        view._page(resultsList, event.key === Qt.Key_PageDown ? 1 : -1)
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Home) {
+                        currentIndex = 0
+                        positionViewAtBeginning()
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_End) {
+                        currentIndex = count - 1
+                        positionViewAtEnd()
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Menu
+                               || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                        const entry = currentItem as HighlightText
+                        if (entry)
+                            entry.openContextMenu()
+                        event.accepted = true
+                    }
+                }
 
-                    ExpandableCard {
-                        id: groupCard
-                        x: 16
-                        width: cardSlot.width - 32
-                        title: cardSlot.modelData.title
-                        hits: cardSlot.modelData.docs
-                        query: RechercheController.query
+                delegate: DelegateChooser {
+                    role: "kind"
+
+                    DelegateChoice {
+                        roleValue: ResultsModel.GroupHeader
+
+                        ExpandableCard {
+                            id: header
+                            width: ListView.view.width
+                            onToggleRequested: {
+                                resultsList.currentIndex = header.index
+                                view._toggleCard(header.groupTitle, header.cardOpen)
+                            }
+                        }
+                    }
+
+                    DelegateChoice {
+                        roleValue: ResultsModel.Entry
+
+                        HighlightText {
+                            id: entry
+                            width: ListView.view.width
+                            onToggleRequested: {
+                                resultsList.currentIndex = entry.index
+                                view._toggleEntry(entry.hitId, entry.entryOpen)
+                            }
+                            onLinkActivated: view._openHit(entry.index)
+                            onFullTextRequested: view.openDialog(entry.index)
+                            onCopyLinkRequested: view._copyLink(entry.index)
+                            onTextScrolled: y => ExpansionController.setTextScrollPosition(entry.hitId, y)
+                        }
                     }
                 }
             }

@@ -1,8 +1,13 @@
-#include "utils/results_logic.h"
+#include "results/results_logic.h"
 
 #include <algorithm>
 
 namespace orvet {
+
+bool passesGuideFilter(const SolrDocument &doc, const std::optional<QString> &key)
+{
+    return !key || key->contains(u"all", Qt::CaseSensitive) || doc.socShortS() == *key;
+}
 
 QList<SolrDocument> filterDocsBySocShortS(const QList<SolrDocument> &docs,
                                           const std::optional<QString> &key)

@@ -19,6 +19,9 @@ struct ResultGroup
     friend bool operator==(const ResultGroup &, const ResultGroup &) = default;
 };
 
+// Whether `doc` passes the guide filter `key` (see filterDocsBySocShortS).
+[[nodiscard]] bool passesGuideFilter(const SolrDocument &doc, const std::optional<QString> &key);
+
 // The hits of the guide `key`, in their order. No key, or a key holding "all"
 // (case-sensitive, anywhere in it), filters nothing.
 [[nodiscard]] QList<SolrDocument> filterDocsBySocShortS(const QList<SolrDocument> &docs,

@@ -1,0 +1,119 @@
+#include "results/guide_list_model.h"
+
+#include "controllers/controller_recherche.h"
+#include "controllers/expansion_controller.h"
+#include "controllers/soc_info_controller.h"
+#include "results/results_logic.h"
+#include "state/controller_registry.h"
+#include "utils/html_entities.h"
+
+namespace orvet {
+
+GuideListModel::GuideListModel(QObject *parent)
+    : GuideListModel(ControllerRegistry::instance().find<RechercheController>(),
+                     ControllerRegistry::instance().find<ExpansionController>(),
+                     ControllerRegistry::instance().find<SocInfoController>(), parent)
+{
+}
+
+GuideListModel::GuideListModel(RechercheController *recherche, ExpansionController *expansion,
+                               SocInfoController *socInfo, QObject *parent)
+    : QAbstractListModel(parent), _recherche(recherche), _expansion(expansion), _socInfo(socInfo)
+{
+    if (_recherche) {
+        connect(_recherche, &RechercheController::documentsChanged, this,
+                &GuideListModel::_recount);
+        _counts = countBySocShortS(_recherche->documents());
+    }
+    if (_expansion) {
+        connect(_expansion, &ExpansionController::selectedKeyChanged, this,
+                &GuideListModel::_onSelectionChanged);
+        _selectedKey = _expansion->getSelectedKey();
+    }
+    if (_socInfo)
+        connect(_socInfo, &SocInfoController::socInfoChanged, this, &GuideListModel::_rebuild);
+    _rebuild();
+}
+
+int GuideListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_keys.size());
+}
+
+QHash<int, QByteArray> GuideListModel::roleNames() const
+{
+    return {{GuideKeyRole, "guideKey"}, {KeyTextRole, "keyText"},  {LabelRole, "label"},
+            {LogoRole, "logo"},         {ColorRole, "guideColor"}, {CountRole, "count"},
+            {SelectedRole, "selected"}};
+}
+
+QVariant GuideListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const QString &key = _keys[index.row()];
+    switch (role) {
+    case GuideKeyRole:
+        return key;
+    case KeyTextRole:
+        return key.toUpper();
+    case LabelRole:
+        return decodeBasicHtmlEntities(_socInfo->label(key));
+    case LogoRole:
+        return _socInfo->logo(key);
+    case ColorRole:
+        return _socInfo->colorOf(key);
+    case CountRole:
+        return _counts.value(key, 0);
+    case SelectedRole:
+        return _selectedKey == key;
+    default:
+        return {};
+    }
+}
+
+int GuideListModel::rowOf(const QString &key) const
+{
+    return int(_keys.indexOf(key));
+}
+
+void GuideListModel::_rebuild()
+{
+    beginResetModel();
+    _keys.clear();
+    if (_socInfo) {
+        for (const QString &key : _socInfo->keys()) {
+            // Compared with the label as the server sends it, before decoding.
+            if (_socInfo->label(key) != QLatin1String(hiddenGuideLabel))
+                _keys.append(key);
+        }
+    }
+    endResetModel();
+}
+
+void GuideListModel::_recount()
+{
+    QHash<QString, int> counts = countBySocShortS(_recherche->documents());
+    QList<int> changed;
+    for (qsizetype row = 0; row < _keys.size(); ++row) {
+        if (counts.value(_keys[row], 0) != _counts.value(_keys[row], 0))
+            changed.append(int(row));
+    }
+    _counts = std::move(counts);
+    for (int row : changed)
+        Q_EMIT dataChanged(index(row), index(row), {CountRole});
+}
+
+void GuideListModel::_onSelectionChanged()
+{
+    const std::optional<QString> was = _selectedKey;
+    _selectedKey = _expansion->getSelectedKey();
+    for (const std::optional<QString> &key : {was, _selectedKey}) {
+        if (!key)
+            continue;
+        if (const int row = rowOf(*key); row >= 0)
+            Q_EMIT dataChanged(index(row), index(row), {SelectedRole});
+    }
+}
+
+} // namespace orvet

@@ -1,0 +1,512 @@
+#include "await_task.h"
+#include "controllers/controller_recherche.h"
+#include "controllers/expansion_controller.h"
+#include "controllers/soc_info_controller.h"
+#include "loopback_server.h"
+#include "results/guide_list_model.h"
+#include "results/results_model.h"
+#include "results/text_finder.h"
+#include "services/env_file.h"
+#include "services/soc_info_api.h"
+#include "services/solr_api_client.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoroQmlTask>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using orvet::ExpansionController;
+using orvet::GuideListModel;
+using orvet::RechercheController;
+using orvet::ResultsModel;
+using orvet::SocInfoController;
+
+namespace {
+
+struct Hit
+{
+    QString id;
+    QString soc;
+    QString type;
+    QString title = u"Titre"_s;
+    QString content = u"Texte"_s;
+};
+
+QList<Hit> many(int count, const QString &soc, const QString &type, const QString &prefix)
+{
+    QList<Hit> hits;
+    for (int i = 0; i < count; ++i)
+        hits.append({prefix + QString::number(i), soc, type});
+    return hits;
+}
+
+// RH, PAIE, ASS (never a row), "ball" (holds "all"), ALLOC.
+const char *referential = R"json({
+    "RH": {"lib": "Ressources humaines &amp; paie", "logo": "/logos/RH.svg", "color": "#1E88E5"},
+    "PAIE": {"lib": "Paie", "logo": "/logos/PAIE.svg", "color": "#43A047"},
+    "ASS": {"lib": "ASS (acc&egrave;s accompagnement)", "logo": "", "color": "#8E24AA"},
+    "ball": {"lib": "Guide &eacute;tal&eacute;", "logo": "", "color": "#FB8C00"},
+    "ALLOC": {"lib": "Allocations", "logo": "", "color": "#00897B"}
+})json";
+
+} // namespace
+
+class TestResultsModel : public QObject
+{
+    Q_OBJECT
+
+    QList<Hit> _hits;
+    QStringList _starts;
+    LoopbackServer _server{[this](const LoopbackServer::Request &r) { return _answer(r); }};
+    std::unique_ptr<orvet::SolrApiClient> _client;
+    std::unique_ptr<orvet::SocInfoApi> _socApi;
+    std::unique_ptr<RechercheController> _recherche;
+    std::unique_ptr<ExpansionController> _expansion;
+    std::unique_ptr<SocInfoController> _socInfo;
+
+    LoopbackServer::Reply _answer(const LoopbackServer::Request &request)
+    {
+        using Json = nlohmann::ordered_json;
+        if (request.target.startsWith("/passeuragents/"))
+            return {LoopbackServer::response(200, referential)};
+        const QUrlQuery params(
+            QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
+        const int start = params.queryItemValue(u"start"_s).toInt();
+        _starts << QString::number(start);
+        Json docs = Json::array();
+        for (qsizetype i = start; i < std::min<qsizetype>(_hits.size(), start + 20); ++i) {
+            const Hit &hit = _hits[i];
+            docs.push_back({{"id", hit.id.toStdString()},
+                            {"soc_s", "Guide"},
+                            {"soc_short_s", hit.soc.toStdString()},
+                            {"ong_i", 1},
+                            {"obj_typ_s", hit.type.toStdString()},
+                            {"obj_typ_short_s", "FICHE"},
+                            {"obj_id_i", 1},
+                            {"obj_parent_id_i", 7000 + i},
+                            {"obj_titr_t", hit.title.toStdString()},
+                            {"dpub_dt", "2023-01-01T00:00:00Z"},
+                            {"rubrclas_t", ""},
+                            {"obj_cont_t", hit.content.toStdString()},
+                            {"_version_", 1}});
+        }
+        Json answer = {
+            {"responseHeader", Json::object()},
+            {"response", {{"numFound", _hits.size()}, {"start", start}, {"docs", docs}}}};
+        return {LoopbackServer::response(200, QByteArray::fromStdString(answer.dump()))};
+    }
+
+    void search(const QList<Hit> &hits, const QString &query = u"conges"_s)
+    {
+        _hits = hits;
+        awaitTask(_recherche->fetchData(query));
+    }
+
+    void nextPage()
+    {
+        // Starts at once; done when the loading flag falls.
+        QCoro::QmlTask task = _recherche->fetchNextPage();
+        QTRY_VERIFY_WITH_TIMEOUT(!_recherche->isLoading(), 5000);
+    }
+
+    std::unique_ptr<ResultsModel> makeModel()
+    {
+        auto model =
+            std::make_unique<ResultsModel>(_recherche.get(), _expansion.get(), _socInfo.get());
+        model->setPortalBase(u"http://portail.test"_s);
+        new QAbstractItemModelTester(
+            model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest, model.get());
+        return model;
+    }
+
+    // One line per row: "# Fiche (2)" for a header, "- id" for an entry.
+    static QStringList rows(const QAbstractItemModel &model)
+    {
+        QStringList list;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            if (index.data(ResultsModel::KindRole).toInt() == ResultsModel::GroupHeader)
+                list << u"# "_s + index.data(ResultsModel::HeaderTextRole).toString();
+            else
+                list << u"- "_s + index.data(ResultsModel::HitIdRole).toString();
+        }
+        return list;
+    }
+
+    static int rowOfHit(const QAbstractItemModel &model, const QString &id)
+    {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.index(row, 0).data(ResultsModel::HitIdRole).toString() == id)
+                return row;
+        }
+        return -1;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        orvet::Environment::instance().setValues(
+            {{u"SOLR_USERNAME"_s, u"agent"_s}, {u"SOLR_PASSWORD"_s, u"s3cret"_s}});
+        _client = std::make_unique<orvet::SolrApiClient>(QUrl(_server.root()));
+        _socApi = std::make_unique<orvet::SocInfoApi>(QUrl(_server.root()));
+        _recherche = std::make_unique<RechercheController>(
+            _client.get(), nullptr,
+            RechercheController::Addresses{u"http://portail.test"_s, u"http://avancee.test"_s});
+        _recherche->onInit();
+        _expansion = std::make_unique<ExpansionController>();
+        _socInfo = std::make_unique<SocInfoController>(_socApi.get());
+        awaitTask(_socInfo->fetchSocInfo());
+        QVERIFY(_socInfo->socInfo());
+        _starts.clear();
+    }
+
+    void cleanup()
+    {
+        _recherche.reset();
+        orvet::Environment::instance().unload();
+    }
+
+    void rowsOfAFirstPage_data()
+    {
+        QTest::addColumn<QList<Hit>>("hits");
+        QTest::addColumn<QVariant>("selected");
+        QTest::addColumn<QStringList>("closedCards");
+        QTest::addColumn<QStringList>("expected");
+
+        const QList<Hit> mixed{{u"a"_s, u"RH"_s, u"Note"_s},       {u"b"_s, u"PAIE"_s, u"Fiche"_s},
+                               {u"c"_s, u"RH"_s, u"Fiche"_s},      {u"d"_s, u"ALLOC"_s, u"Note"_s},
+                               {u"e"_s, u"ball"_s, u"Fiche"_s},    {u"f"_s, u"ASS"_s, u"Note"_s},
+                               {u"g"_s, u"ZZZ"_s, u"Circulaire"_s}};
+        const QStringList everything{
+            u"# Circulaire (1)"_s, u"- g"_s, u"# Fiche (3)"_s, u"- b"_s, u"- c"_s, u"- e"_s,
+            u"# Note (3)"_s,       u"- a"_s, u"- d"_s,         u"- f"_s};
+        QTest::newRow("no guide: every hit, types in code-unit order")
+            << mixed << QVariant() << QStringList() << everything;
+        QTest::newRow("a guide: its hits only")
+            << mixed << QVariant(u"RH"_s) << QStringList()
+            << QStringList{u"# Fiche (1)"_s, u"- c"_s, u"# Note (1)"_s, u"- a"_s};
+        QTest::newRow("a key holding all filters nothing")
+            << mixed << QVariant(u"ball"_s) << QStringList() << everything;
+        QTest::newRow("ALLOC is a guide like another")
+            << mixed << QVariant(u"ALLOC"_s) << QStringList()
+            << QStringList{u"# Note (1)"_s, u"- d"_s};
+        QTest::newRow("the ASS guide's hits are shown")
+            << mixed << QVariant(u"ASS"_s) << QStringList()
+            << QStringList{u"# Note (1)"_s, u"- f"_s};
+        QTest::newRow("a guide with no hit: no row")
+            << mixed << QVariant(u"rh"_s) << QStringList() << QStringList();
+        QTest::newRow("a closed card keeps its header")
+            << mixed << QVariant() << QStringList{u"Fiche"_s} << QStringList{u"# Circulaire (1)"_s,
+                                                                             u"- g"_s,
+                                                                             u"# Fiche (3)"_s,
+                                                                             u"# Note (3)"_s,
+                                                                             u"- a"_s,
+                                                                             u"- d"_s,
+                                                                             u"- f"_s};
+        QTest::newRow("upper case, lower case, accented after z")
+            << QList<Hit>{{u"1"_s, u"RH"_s, u"arrêté"_s},
+                          {u"2"_s, u"RH"_s, u"Zèbre"_s},
+                          {u"3"_s, u"RH"_s, u"Fiche procédure"_s},
+                          {u"4"_s, u"RH"_s, u"Fiche"_s},
+                          {u"5"_s, u"RH"_s, u"Éloge"_s}}
+            << QVariant()
+            << QStringList{u"arrêté"_s, u"Zèbre"_s, u"Fiche procédure"_s, u"Fiche"_s, u"Éloge"_s}
+            << QStringList{u"# Fiche (1)"_s, u"# Fiche procédure (1)"_s, u"# Zèbre (1)"_s,
+                           u"# arrêté (1)"_s, u"# Éloge (1)"_s};
+        QTest::newRow("a type name is decoded with its count")
+            << QList<Hit>{{u"1"_s, u"RH"_s, u"Lois &amp; d&eacute;crets"_s}} << QVariant()
+            << QStringList() << QStringList{u"# Lois & décrets (1)"_s, u"- 1"_s};
+        QTest::newRow("no hit") << QList<Hit>() << QVariant() << QStringList() << QStringList();
+    }
+
+    void rowsOfAFirstPage()
+    {
+        QFETCH(QList<Hit>, hits);
+        QFETCH(QVariant, selected);
+        QFETCH(QStringList, closedCards);
+        QFETCH(QStringList, expected);
+        for (const QString &title : closedCards)
+            _expansion->setExpandedCard(title, false);
+        _expansion->setSelectedKey(selected);
+        auto model = makeModel();
+        search(hits);
+        QCOMPARE(rows(*model), expected);
+        // A model made after the search shows the same.
+        auto later = makeModel();
+        QCOMPARE(rows(*later), expected);
+    }
+
+    void entryRoles()
+    {
+        auto model = makeModel();
+        search({{u"x1"_s, u"RH"_s, u"Fiche"_s, u"Cong&eacute;s <b>pay&eacute;s</b>"_s,
+                 u"Les congés &amp;nbsp; pay\u00e9s &eacute;"_s},
+                {u"x2"_s, u"ZZZ"_s, u"Fiche"_s}},
+               u"congés"_s);
+        const QModelIndex header = model->index(0, 0);
+        QCOMPARE(header.data(ResultsModel::GroupCountRole).toInt(), 2);
+        QCOMPARE(header.data(ResultsModel::CardOpenRole).toBool(), true);
+        QCOMPARE(header.data(ResultsModel::FirstGroupRole).toBool(), true);
+        QCOMPARE(header.data(ResultsModel::LastInGroupRole).toBool(), false);
+
+        const QModelIndex entry = model->index(1, 0);
+        QCOMPARE(entry.data(ResultsModel::TitleTextRole).toString(), u"Congés <b>payés</b>"_s);
+        QCOMPARE(entry.data(ResultsModel::TitleStyledRole).toString(),
+                 u"<font color=\"#2196F3\"><b>Conges</b></font> &lt;b&gt;payes&lt;/b&gt;"_s);
+        QCOMPARE(entry.data(ResultsModel::BadgeTextRole).toString(), u"RH"_s);
+        QCOMPARE(entry.data(ResultsModel::BadgeColorRole).value<QColor>(), QColor(u"#1E88E5"_s));
+        QCOMPARE(entry.data(ResultsModel::BadgeTooltipRole).toString(),
+                 u"Ressources humaines & paie"_s);
+        QCOMPARE(entry.data(ResultsModel::EntryOpenRole).toBool(), false);
+        QCOMPARE(entry.data(ResultsModel::ContentStyledRole).toString(), QString());
+        QCOMPARE(entry.data(ResultsModel::ObjParentIdIRole).toDouble(), 7000.0);
+        QCOMPARE(entry.data(ResultsModel::PortalLinkRole).toString(),
+                 u"http://portail.test/soc_c_v2_6/?soc=RH#!/document/FICHE/7000"_s);
+        QCOMPARE(entry.data(ResultsModel::LastInGroupRole).toBool(), false);
+
+        // A guide missing from the referential: grey, no tooltip.
+        const QModelIndex unknown = model->index(2, 0);
+        QCOMPARE(unknown.data(ResultsModel::BadgeColorRole).value<QColor>(), QColor(u"#9E9E9E"_s));
+        QCOMPARE(unknown.data(ResultsModel::BadgeTooltipRole).toString(), QString());
+        QCOMPARE(unknown.data(ResultsModel::LastInGroupRole).toBool(), true);
+
+        // Opening the entry changes that row alone and brings its text.
+        QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+        QVERIFY(changed.isValid());
+        _expansion->setExpandedHighlight(u"x1"_s, true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].toModelIndex().row(), 1);
+        QCOMPARE(changed[0][1].toModelIndex().row(), 1);
+        QCOMPARE(entry.data(ResultsModel::EntryOpenRole).toBool(), true);
+        QCOMPARE(
+            entry.data(ResultsModel::ContentStyledRole).toString(),
+            u"Les <font color=\"#2196F3\"><b>conges</b></font> &amp;nbsp; payes &amp;eacute;"_s);
+    }
+
+    void appendedPageInsertsRowsAndKeepsTheOthers()
+    {
+        // 25 hits: the second page adds 3 to "Fiche", 1 to "Note" and a new
+        // type "Avis" at the top.
+        QList<Hit> hits =
+            many(12, u"RH"_s, u"Fiche"_s, u"f"_s) + many(8, u"PAIE"_s, u"Note"_s, u"n"_s);
+        hits += many(3, u"RH"_s, u"Fiche"_s, u"g"_s) + many(1, u"RH"_s, u"Note"_s, u"o"_s) +
+                many(1, u"RH"_s, u"Avis"_s, u"v"_s);
+        auto model = makeModel();
+        search(hits);
+        QCOMPARE(model->rowCount(), 22);
+        QCOMPARE(model->loadedCount(), 20);
+
+        QList<QPersistentModelIndex> before;
+        QStringList shownBefore = rows(*model);
+        for (int row = 0; row < model->rowCount(); ++row)
+            before << QPersistentModelIndex(model->index(row, 0));
+        QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+        QVERIFY(inserted.isValid() && reset.isValid() && removed.isValid() && changed.isValid());
+
+        _starts.clear();
+        nextPage();
+        QCOMPARE(_starts, QStringList{u"20"_s});
+        QCOMPARE(model->loadedCount(), 25);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 3); // "Avis", the end of "Fiche", the end of "Note"
+        QCOMPARE(model->rowCount(), 28);
+        // Every row shown before is still there with the same content.
+        for (int i = 0; i < before.size(); ++i) {
+            QVERIFY(before[i].isValid());
+            const QString line = shownBefore[i];
+            if (line.startsWith(u"- "_s))
+                QCOMPARE(u"- "_s + before[i].data(ResultsModel::HitIdRole).toString(), line);
+        }
+        QCOMPARE(rows(*model).mid(0, 4),
+                 (QStringList{u"# Avis (1)"_s, u"- v0"_s, u"# Fiche (15)"_s, u"- f0"_s}));
+        QCOMPARE(rows(*model).last(), u"- o0"_s);
+        // The changed rows: the headers' counts, the ends of groups, the first group.
+        for (const QList<QVariant> &signal : changed)
+            QCOMPARE(signal[0].toModelIndex().row(), signal[1].toModelIndex().row());
+        QStringList changedRows;
+        for (const QList<QVariant> &signal : changed)
+            changedRows << QString::number(signal[0].toModelIndex().row());
+        QVERIFY2(changed.count() <= 5, qPrintable(changedRows.join(u' ')));
+
+        // Nothing more to load: a further page brings nothing and changes nothing.
+        nextPage();
+        QCOMPARE(_starts.last(), u"25"_s);
+        QCOMPARE(model->loadedCount(), 25);
+        QCOMPARE(reset.count(), 0);
+    }
+
+    void selectionAndToggleChangeOnlyTheirRows()
+    {
+        auto model = makeModel();
+        search(many(3, u"RH"_s, u"Fiche"_s, u"r"_s) + many(2, u"PAIE"_s, u"Fiche"_s, u"p"_s) +
+               many(2, u"PAIE"_s, u"Note"_s, u"q"_s));
+        QCOMPARE(model->shownCount(), 7);
+        const QPersistentModelIndex r1(model->index(rowOfHit(*model, u"r1"_s), 0));
+        QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy counts(model.get(), &ResultsModel::countsChanged);
+
+        _expansion->setSelectedKey(u"RH"_s);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(rows(*model), (QStringList{u"# Fiche (3)"_s, u"- r0"_s, u"- r1"_s, u"- r2"_s}));
+        QVERIFY(r1.isValid());
+        QCOMPARE(r1.row(), 2);
+        QCOMPARE(model->shownCount(), 3);
+        QCOMPARE(counts.count(), 1);
+
+        _expansion->setSelectedKey(std::optional<QString>());
+        QCOMPARE(model->rowCount(), 9);
+        QCOMPARE(r1.row(), 2);
+
+        QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+        _expansion->setExpandedCard(u"Fiche"_s, false);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed[0][1].toInt(), 1);
+        QCOMPARE(removed[0][2].toInt(), 5);
+        QVERIFY(!r1.isValid());
+        QCOMPARE(rows(*model),
+                 (QStringList{u"# Fiche (5)"_s, u"# Note (2)"_s, u"- q0"_s, u"- q1"_s}));
+        QCOMPARE(model->index(0, 0).data(ResultsModel::CardOpenRole).toBool(), false);
+        QCOMPARE(model->index(0, 0).data(ResultsModel::LastInGroupRole).toBool(), true);
+        // The closed card's count still counts its hits.
+        QCOMPARE(model->shownCount(), 7);
+
+        QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+        _expansion->setExpandedCard(u"Fiche"_s, true);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(model->rowCount(), 9);
+        QCOMPARE(reset.count(), 0);
+    }
+
+    void restoredViewLoadsTheNextPageOnce()
+    {
+        // Two pages loaded, then the view is made again (window restored).
+        auto first = makeModel();
+        search(many(55, u"RH"_s, u"Fiche"_s, u"h"_s));
+        nextPage();
+        QCOMPARE(_recherche->documents().size(), 40);
+        first.reset();
+        auto model = makeModel();
+        QCOMPARE(model->loadedCount(), 40);
+        QCOMPARE(model->rowCount(), 41);
+        _starts.clear();
+        nextPage();
+        QCOMPARE(_starts, QStringList{u"40"_s});
+        QCOMPARE(model->loadedCount(), 55);
+        QCOMPARE(model->shownCount(), 55);
+        QStringList ids = rows(*model);
+        ids.removeDuplicates();
+        QCOMPARE(ids.size(), 56);
+    }
+
+    void queryChangeRestylesTitles()
+    {
+        auto model = makeModel();
+        search({{u"x"_s, u"RH"_s, u"Fiche"_s, u"Paie et congés"_s}}, u"paie"_s);
+        QCOMPARE(model->index(1, 0).data(ResultsModel::TitleStyledRole).toString(),
+                 u"<font color=\"#2196F3\"><b>Paie</b></font> et conges"_s);
+        // A new search keeps the hits until its answer comes; the query is new.
+        QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+        _hits.clear();
+        awaitTask(_recherche->fetchData(u"conges"_s));
+        QCOMPARE(model->rowCount(), 0);
+    }
+
+    void guideList()
+    {
+        GuideListModel guides(_recherche.get(), _expansion.get(), _socInfo.get());
+        QAbstractItemModelTester tester(&guides,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList keys;
+        for (int row = 0; row < guides.rowCount(); ++row)
+            keys << guides.index(row, 0).data(GuideListModel::GuideKeyRole).toString();
+        // ASS never has a row.
+        QCOMPARE(keys, (QStringList{u"RH"_s, u"PAIE"_s, u"ball"_s, u"ALLOC"_s}));
+        QCOMPARE(guides.index(0, 0).data(GuideListModel::LabelRole).toString(),
+                 u"Ressources humaines & paie"_s);
+        QCOMPARE(guides.index(2, 0).data(GuideListModel::KeyTextRole).toString(), u"BALL"_s);
+
+        QSignalSpy changed(&guides, &QAbstractItemModel::dataChanged);
+        search(many(3, u"RH"_s, u"Fiche"_s, u"r"_s) + many(1, u"ASS"_s, u"Fiche"_s, u"a"_s) +
+               many(2, u"ZZZ"_s, u"Note"_s, u"z"_s));
+        QCOMPARE(guides.index(0, 0).data(GuideListModel::CountRole).toInt(), 3);
+        QCOMPARE(guides.index(1, 0).data(GuideListModel::CountRole).toInt(), 0);
+
+        changed.clear();
+        _expansion->setSelectedKey(u"PAIE"_s);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(guides.index(1, 0).data(GuideListModel::SelectedRole).toBool(), true);
+        _expansion->setSelectedKey(u"RH"_s);
+        QCOMPARE(guides.index(1, 0).data(GuideListModel::SelectedRole).toBool(), false);
+        QCOMPARE(guides.index(0, 0).data(GuideListModel::SelectedRole).toBool(), true);
+        // The counts are over every loaded hit, whatever the selection.
+        QCOMPARE(guides.index(0, 0).data(GuideListModel::CountRole).toInt(), 3);
+        QCOMPARE(guides.index(1, 0).data(GuideListModel::CountRole).toInt(), 0);
+    }
+
+    void findInText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("positions");
+
+        QTest::newRow("accents and case ignored")
+            << u"Congés, CONGES et congés payés"_s << u"congés"_s << 3 << QList<int>{0, 8, 18};
+        QTest::newRow("inside words too")
+            << u"paiement, paie"_s << u"paie"_s << 2 << QList<int>{0, 10};
+        QTest::newRow("no occurrence") << u"Texte"_s << u"zz"_s << 0 << QList<int>{};
+        QTest::newRow("empty word") << u"Texte"_s << u"  "_s << 0 << QList<int>{};
+        QTest::newRow("markup is text") << u"a <b> b <b>"_s << u"<b>"_s << 2 << QList<int>{2, 8};
+    }
+
+    void findInText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, needle);
+        QFETCH(int, count);
+        QFETCH(QList<int>, positions);
+        orvet::TextFinder finder;
+        finder.setText(text);
+        finder.setQuery(u"paye"_s);
+        finder.setNeedle(needle);
+        QCOMPARE(finder.matchCount(), count);
+        QList<int> seen;
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(finder.current(), i);
+            seen << finder.currentPosition();
+            finder.next();
+        }
+        QCOMPARE(seen, positions);
+        if (count > 0) {
+            QCOMPARE(finder.current(), 0); // round the end
+            finder.previous();
+            QCOMPARE(finder.current(), count - 1);
+            QVERIFY(finder.styledText().contains(QLatin1String(orvet::TextFinder::currentColor)));
+        } else {
+            QCOMPARE(finder.current(), -1);
+            QVERIFY(!finder.styledText().contains(u"<span"_s));
+        }
+    }
+
+    void findMarksKeepTheHighlight()
+    {
+        orvet::TextFinder finder;
+        finder.setText(u"Les congés payés"_s);
+        finder.setQuery(u"conges"_s);
+        finder.setNeedle(u"ges pa"_s);
+        QCOMPARE(finder.styledText(), u"Les <font color=\"#2196F3\"><b>con</b></font>"
+                                      u"<span style=\"background-color:#FFB74D\"><font "
+                                      u"color=\"#2196F3\"><b>ges</b></font></span>"
+                                      u"<span style=\"background-color:#FFB74D\"> pa</span>yes"_s);
+    }
+};
+
+QTEST_MAIN(TestResultsModel)
+#include "tst_results_model.moc"
