@@ -20,22 +20,6 @@ Rectangle {
         onMinimize: {}
     }
 
-    // The bar's free points move the window, and a double click maximises
-    // or restores it. The bar, a Pane, takes every press that none of its
-    // children above it took, and an item below it (negative z, as the
-    // bar's background) only gets the presses that the bar leaves: so the
-    // area lies in the bar's content, under the buttons, over the whole bar.
-    WindowDragArea {
-        objectName: "barDragArea"
-        parent: bar.contentItem
-        z: -1
-        anchors.fill: parent
-        anchors.leftMargin: -bar.leftPadding
-        anchors.rightMargin: -bar.rightPadding
-        anchors.topMargin: -bar.topPadding
-        anchors.bottomMargin: -bar.bottomPadding
-    }
-
     ColumnLayout {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: bar.height / 2

@@ -158,6 +158,9 @@ TestCase {
         ExpansionController.setSelectedKey("PAIE")
         keyClick(Qt.Key_Left)
         compare(child(guides.currentItem, "guideKey").text, "PAIE")
+        // Tab goes on down the screen: "Voir plus", then the rows.
+        keyClick(Qt.Key_Tab)
+        compare(child(view, "loadMoreButton").activeFocus, true)
         keyClick(Qt.Key_Tab)
         compare(list.activeFocus, true)
 

@@ -141,14 +141,13 @@ TestCase {
 
     function test_6_titleBarMovesAndMaximisesTheWindow() {
         const root = createTemporaryObject(rootComponent, testCase)
-        const drag = findChild(root, "barDragArea")
-        verify(drag !== null)
         const bar = findChild(root, "updateBar")
+        const drag = findChild(bar, "titleBarDragArea")
+        verify(drag !== null)
         // Over the whole bar.
         const corner = drag.mapToItem(bar, 0, 0)
         compare(Qt.rect(corner.x, corner.y, drag.width, drag.height),
                 Qt.rect(0, 0, bar.width, bar.height))
-        const window = root.Window.window
         // A free point of the bar: the middle of its title.
         const x = bar.width / 2
         const y = bar.height / 2
@@ -172,11 +171,12 @@ TestCase {
 
         // A double click maximises, another restores.
         wait(AppShell.doubleClickInterval + 50)
-        verify(window.visibility !== Window.Maximized)
+        const maximised = () => TestSupport.windowCalls().filter(c => c === "toggleMaximized").length
+        compare(maximised(), 0)
         mouseDoubleClickSequence(bar, x, y)
-        tryCompare(window, "visibility", Window.Maximized)
+        compare(maximised(), 1)
         wait(AppShell.doubleClickInterval + 50)
         mouseDoubleClickSequence(bar, x, y)
-        tryVerify(() => window.visibility !== Window.Maximized)
+        compare(maximised(), 2)
     }
 }

@@ -256,7 +256,6 @@ Item {
                 ToolTip.text: "Tous les Socles"
                 Accessible.role: Accessible.Button
                 Accessible.name: "Tous les Socles"
-                KeyNavigation.tab: guideList.count > 0 ? guideList : resultsList
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 Keys.onDownPressed: {
@@ -299,13 +298,12 @@ Item {
                     // Up and down arrows cover the ends.
                     topMargin: 28
                     bottomMargin: 28
-                    activeFocusOnTab: true
+                    // Tab stops at the list only when it has a row to mark.
+                    activeFocusOnTab: count > 0
                     highlightMoveDuration: 120
                     highlightMoveVelocity: -1
                     Accessible.role: Accessible.List
                     Accessible.name: "Socles"
-                    KeyNavigation.tab: resultsList
-                    KeyNavigation.backtab: tousButton
 
                     onActiveFocusChanged: {
                         if (activeFocus && currentIndex < 0 && count > 0)
@@ -431,12 +429,6 @@ Item {
                 font.capitalization: Font.MixedCase
                 Material.foreground: Theme.blue
                 focusPolicy: Qt.StrongFocus
-                Keys.onTabPressed: {
-                    if (ExpansionController.filtersVisible)
-                        tousButton.forceActiveFocus()
-                    else
-                        view.focusResults()
-                }
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 Keys.onDownPressed: view.focusResults()
@@ -537,19 +529,12 @@ Item {
                 // Keeps the last card clear of the window's bottom edge.
                 bottomMargin: 48
                 reuseItems: false
-                activeFocusOnTab: true
+                activeFocusOnTab: count > 0
                 keyNavigationEnabled: false
                 highlightMoveDuration: 120
                 highlightMoveVelocity: -1
                 Accessible.role: Accessible.List
                 Accessible.name: "Résultats"
-                Keys.onTabPressed: {
-                    if (loadMoreButton.visible)
-                        loadMoreButton.forceActiveFocus()
-                    else if (ExpansionController.filtersVisible)
-                        tousButton.forceActiveFocus()
-                }
-                Keys.onBacktabPressed: view.focusGuides()
 
                 // Rows of a card that opens or closes come and go over 300 ms;
                 // the rows below follow.
