@@ -36,7 +36,17 @@ Item {
     // window has been resized; every refresh comes with a new mode.
     readonly property bool _minimized: ParametreController.isMinimized
     on_MinimizedChanged: _rebuild()
-    Component.onCompleted: _rebuild()
+    // The global shortcut brought the search screen forward: the user is
+    // about to type a new question.
+    function _onSummoned() {
+        focusSearchField(true)
+    }
+
+    Component.onCompleted: {
+        _rebuild()
+        ParametreController.summoned.connect(_onSummoned)
+    }
+    Component.onDestruction: ParametreController.summoned.disconnect(_onSummoned)
 
     Rectangle {
         objectName: "buildingFrame"
