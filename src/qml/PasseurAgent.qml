@@ -36,13 +36,21 @@ Item {
         }
     }
 
+    // Loaded by address, so that the types of the screens (and every control
+    // they use) are read only when first shown, after the waiting screen.
     Component {
         id: updateScreen
-        UpdateScreen {}
+        Loader {
+            focus: true
+            source: Qt.resolvedUrl("UpdateScreen.qml")
+        }
     }
 
     Component {
         id: modeSwitch
-        ModeSwitch {}
+        Loader {
+            focus: true
+            source: Qt.resolvedUrl("ModeSwitch.qml")
+        }
     }
 }

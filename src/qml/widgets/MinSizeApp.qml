@@ -32,8 +32,10 @@ Rectangle {
     Image {
         anchors.fill: parent
         source: Theme.assets + "mascotte.png"
-        sourceSize.width: Math.max(view.preferredWidth, view.width) * 2
-        sourceSize.height: Math.max(view.preferredHeight, view.height) * 2
+        // Decoded once at the square's own size (twice, for dense screens),
+        // whatever size the window has while it shrinks.
+        sourceSize.width: view.preferredWidth * 2
+        sourceSize.height: view.preferredHeight * 2
         fillMode: Image.PreserveAspectFit
     }
 
