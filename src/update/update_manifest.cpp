@@ -1,6 +1,7 @@
 #include "update/update_manifest.h"
 
 #include "models/json_fields.h"
+#include "models/json_parse.h"
 
 namespace orvet {
 
@@ -9,9 +10,8 @@ namespace {
 // The one place where the manifest's text becomes JSON.
 Json decodeJson(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
     try {
-        return Json::parse(utf8.constData(), utf8.constData() + utf8.size());
+        return parseJson(text);
     } catch (const Json::exception &) {
         throw UpdateManifest::Error(QStringLiteral("le manifeste n’est pas du JSON valide"));
     }
