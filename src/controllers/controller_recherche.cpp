@@ -102,13 +102,17 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
     _setIsLoading(--_pending > 0);
 }
 
+QString RechercheController::lesSoclesUrl(const QString &portalBase, const QString &socShortS,
+                                          const QString &objTypShortS, qint64 objParentIdI)
+{
+    return portalBase + QStringLiteral("/soc_c_v2_6/?soc=") + socShortS +
+           QStringLiteral("#!/document/") + objTypShortS + u'/' + QString::number(objParentIdI);
+}
+
 QCoro::Task<> RechercheController::openLesSocles(QString socShortS, QString objTypShortS,
                                                  qint64 objParentIdI)
 {
-    // The values are inserted as the server sent them.
-    co_await _open(_addresses.portalBase + QStringLiteral("/soc_c_v2_6/?soc=") + socShortS +
-                   QStringLiteral("#!/document/") + objTypShortS + u'/' +
-                   QString::number(objParentIdI));
+    co_await _open(lesSoclesUrl(_addresses.portalBase, socShortS, objTypShortS, objParentIdI));
 }
 
 QCoro::Task<> RechercheController::openRechercheAvancee()

@@ -61,6 +61,10 @@ public:
     QCoro::Task<> fetchData(QString query, std::optional<qint64> start = std::nullopt);
     // Throw "Could not launch <url>" when the platform does not open it.
     QCoro::Task<> openLesSocles(QString socShortS, QString objTypShortS, qint64 objParentIdI);
+    // The portal address of a hit's document, the values inserted as the
+    // server sent them: what openLesSocles opens and "Copier le lien" copies.
+    [[nodiscard]] static QString lesSoclesUrl(const QString &portalBase, const QString &socShortS,
+                                              const QString &objTypShortS, qint64 objParentIdI);
     QCoro::Task<> openRechercheAvancee();
 
     // What the views call: start without waiting, or wait for one page.

@@ -193,8 +193,7 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
 QString ResultsModel::portalLink(const QString &portalBase, const QString &socShortS,
                                  const QString &objTypShortS, qint64 objParentIdI)
 {
-    return portalBase + QStringLiteral("/soc_c_v2_6/?soc=") + socShortS +
-           QStringLiteral("#!/document/") + objTypShortS + u'/' + QString::number(objParentIdI);
+    return RechercheController::lesSoclesUrl(portalBase, socShortS, objTypShortS, objParentIdI);
 }
 
 void ResultsModel::setPortalBase(const QString &base)
