@@ -50,17 +50,29 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
     // search also stops the previous new search still on the wire, so that
     // stuck requests never pile up on the server's connections.
     std::shared_ptr<http_text::AbortHandle> abort;
+    quint64 page = 0;
     if (!start) {
         ++_generation;
         _pending = 0;
+        _newSearchInFlight = true;
+        _pageInFlight = 0;
         abort = std::make_shared<http_text::AbortHandle>();
         if (const std::shared_ptr<http_text::AbortHandle> previous =
                 std::exchange(_newSearchAbort, abort))
             previous->abort();
+    } else {
+        page = ++_pageSerial;
+        _pageInFlight = page;
     }
     const quint64 generation = _generation;
     ++_pending;
     const auto isCurrent = [this, generation] { return generation == _generation; };
+    const auto settle = [this, page, isCurrent] {
+        if (page && _pageInFlight == page)
+            _pageInFlight = 0;
+        if (!page && isCurrent())
+            _newSearchInFlight = false;
+    };
 
     _setIsLoading(true);
     _setIsFirstSearch(false);
@@ -70,8 +82,15 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
         SearchFailureInfo failure;
         std::optional<SolrApiResponse> answer =
             co_await solrApiClient->fetchSolrResponse(query, start, &failure, abort);
+        settle();
         if (!isCurrent())
             co_return;
+        // A page that no longer follows the hits shown (they changed while
+        // it was on its way) would duplicate or skip hits: it is dropped.
+        if (start && *start != _documents.size()) {
+            _setIsLoading(--_pending > 0);
+            co_return;
+        }
         if (answer) {
             SolrResponse &page = answer->response();
             _setNumFound(page.numFound());
@@ -86,12 +105,14 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
         _setFailureText(describeFailure(failure));
         _setSearchState(RechercheState::success);
     } catch (const EnvNotLoadedError &) {
+        settle();
         if (!isCurrent())
             co_return;
         _setFailureText(tr("La recherche n’a pas pu être lancée : le fichier de configuration "
                            "(.env) n’est pas chargé."));
         _setSearchState(RechercheState::error);
     } catch (...) {
+        settle();
         if (!isCurrent())
             co_return;
         _setFailureText(tr("La recherche n’a pas pu être lancée."));
@@ -139,7 +160,17 @@ QCoro::QmlTask RechercheController::fetchPage(const QString &query, int start)
 
 QCoro::QmlTask RechercheController::fetchNextPage()
 {
-    return fetchData(_query, qint64(_documents.size()));
+    return nextPage();
+}
+
+QCoro::Task<> RechercheController::nextPage()
+{
+    // One page at a time, and none while a new search is on its way (the
+    // hits shown are still the previous search's): a press meanwhile does
+    // nothing.
+    if (_pageInFlight || _newSearchInFlight)
+        co_return;
+    co_await fetchData(_query, qint64(_documents.size()));
 }
 
 void RechercheController::startOpenLesSocles(const QString &socShortS, const QString &objTypShortS,

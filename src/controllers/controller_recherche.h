@@ -73,6 +73,7 @@ public:
     // The page after the hits already loaded, for the current query: a page
     // is never asked for twice, whatever view asks.
     Q_INVOKABLE QCoro::QmlTask fetchNextPage();
+    QCoro::Task<> nextPage();
     Q_INVOKABLE void startOpenLesSocles(const QString &socShortS, const QString &objTypShortS,
                                         double objParentIdI);
     Q_INVOKABLE void startOpenRechercheAvancee();
@@ -126,6 +127,11 @@ private:
     quint64 _generation = 0;
     int _pending = 0;
     std::shared_ptr<http_text::AbortHandle> _newSearchAbort;
+    // The new search whose first page is still awaited, and the one page
+    // asked for since (0: none), so that no page is asked for twice.
+    bool _newSearchInFlight = false;
+    quint64 _pageSerial = 0;
+    quint64 _pageInFlight = 0;
 };
 
 } // namespace orvet

@@ -231,6 +231,39 @@ private Q_SLOTS:
         QCOMPARE(_controller->numFound(), 45);
     }
 
+    void theNextPageIsAskedForOnceAndNotDuringANewSearch()
+    {
+        fetch(QStringLiteral("lent-2")); // its pages take 300 ms
+        const qsizetype before = _server.requests().size();
+        QCoro::Task<> first = _controller->nextPage();
+        QCoro::Task<> second = _controller->nextPage(); // a second press meanwhile
+        awaitTask(std::move(second));
+        awaitTask(std::move(first));
+        QCOMPARE(_server.requests().size(), before + 1);
+        QVERIFY(_server.requests().last().target.contains("start=3"));
+
+        // The hits shown are still the previous search's: no page of them.
+        QCoro::Task<> search = _controller->fetchData(QStringLiteral("lent-1")); // 300 ms
+        QCoro::Task<> early = _controller->nextPage();
+        awaitTask(std::move(early));
+        awaitTask(std::move(search));
+        QCOMPARE(_server.requests().size(), before + 2);
+        QCOMPARE(ids(*_controller), QStringList({"lent-1-0", "lent-1-1", "lent-1-2"}));
+    }
+
+    void aPageThatNoLongerFollowsTheHitsIsDropped()
+    {
+        fetch(QStringLiteral("congés"));
+        QCoro::Task<> a = _controller->fetchData(QStringLiteral("congés"), 20);
+        QCoro::Task<> b = _controller->fetchData(QStringLiteral("congés"), 20);
+        awaitTask(std::move(a));
+        awaitTask(std::move(b));
+        const QStringList shown = ids(*_controller);
+        QCOMPARE(shown.size(), 40);
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 40);
+        QVERIFY(!_controller->isLoading());
+    }
+
     void aPageOfTheCurrentSearchKeepsTheSpinnerUntilItEnds()
     {
         fetch(QStringLiteral("congés"));
