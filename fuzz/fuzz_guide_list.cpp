@@ -1,6 +1,7 @@
 // The guide list (category referential) as the portal serves it: JSON text,
 // then SocModel::fromJson.
 #include "fuzz_input.h"
+#include "models/json_parse.h"
 #include "models/soc_model.h"
 
 ORVET_FUZZ_QUIET_QT
@@ -8,9 +9,12 @@ ORVET_FUZZ_QUIET_QT
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using orvet::Json;
-    const Json document = Json::parse(orvet::fuzz::text(data, size).toStdString(), nullptr, false);
-    if (document.is_discarded())
+    Json document;
+    try {
+        document = orvet::parseJson(orvet::fuzz::text(data, size));
+    } catch (const Json::exception &) {
         return 0;
+    }
     try {
         const orvet::SocModel model = orvet::SocModel::fromJson(document);
         for (const QString &key : model.getKeys())

@@ -1,6 +1,7 @@
 // A search answer, from the bytes of the body to the models, as the search
-// client reads it: JSON text, then SolrApiResponse::fromJson.
+// client reads it: the wire JSON reader, then SolrApiResponse::fromJson.
 #include "fuzz_input.h"
+#include "models/json_parse.h"
 #include "models/solr_api_response.h"
 
 ORVET_FUZZ_QUIET_QT
@@ -8,9 +9,14 @@ ORVET_FUZZ_QUIET_QT
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using orvet::Json;
-    const Json document = Json::parse(orvet::fuzz::text(data, size).toStdString(), nullptr, false);
+    Json document;
+    try {
+        document = orvet::parseJson(std::string_view(reinterpret_cast<const char *>(data), size));
+    } catch (const Json::exception &) {
+        return 0; // not JSON, or nested too deep: refused before the models
+    }
     if (!document.is_object())
-        return 0; // a syntax error or another JSON value: refused before the models
+        return 0;
     try {
         const orvet::SolrApiResponse answer = orvet::SolrApiResponse::fromJson(document);
         (void)answer.toJson();

@@ -1,23 +1,18 @@
-// The update manifest (latest.json). Its reader is still part of the update
-// check: this target reads it the same way (JSON text, then "version" as a
-// text and "url" as a text or null); point it at the manifest value type's
-// fromJson once there is one.
+// The update manifest (latest.json): its text, read by the manifest value type
+// as the update check reads it.
 #include "fuzz_input.h"
-#include "models/json_fields.h"
+#include "update/update_manifest.h"
 
 ORVET_FUZZ_QUIET_QT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    using orvet::Json;
-    const Json manifest = Json::parse(orvet::fuzz::text(data, size).toStdString(), nullptr, false);
-    if (!manifest.is_object())
-        return 0;
-    const auto version = manifest.find("version");
-    if (version != manifest.end() && version->is_string())
-        (void)QString::fromStdString(version->get<std::string>());
-    const auto url = manifest.find("url");
-    if (url != manifest.end() && url->is_string())
-        (void)QString::fromStdString(url->get<std::string>());
+    try {
+        const orvet::UpdateManifest manifest =
+            orvet::UpdateManifest::parse(orvet::fuzz::text(data, size));
+        (void)manifest.version();
+        (void)manifest.url();
+    } catch (const orvet::UpdateManifest::Error &) { // refused: the check reports it
+    }
     return 0;
 }

@@ -81,8 +81,11 @@ std::optional<QString> Environment::locate()
 
 QString Environment::decode(const QByteArray &content)
 {
-    const auto utf16 = [&](QStringConverter::Encoding encoding) {
-        return QStringDecoder(encoding, QStringConverter::Flag::Stateless)(content.sliced(2));
+    // Decoded here, into a QString: a decoder's result only refers to its
+    // input and to the decoder, which do not outlive this call.
+    const auto utf16 = [&](QStringConverter::Encoding encoding) -> QString {
+        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+        return decoder.decode(QByteArrayView(content).sliced(2));
     };
     if (content.startsWith("\xFF\xFE"))
         return utf16(QStringConverter::Utf16LE);
