@@ -115,9 +115,13 @@ xdotool key Caps_Lock
 second=$!
 pids+=("$second")
 [[ -n "$(window_of "$second")" ]] || fail "the second instance did not start"
-sleep 1
+taken_line="Raccourci global Ctrl+Alt+Space : déjà pris par un autre programme"
+for _ in $(seq 1 50); do
+  grep -q "$taken_line" "$artifacts/second.log" && break
+  sleep 0.2
+done
 kill -0 "$second" 2>/dev/null || fail "the second instance ended"
-taken=$(grep -c "Raccourci global Ctrl+Alt+Space : déjà pris par un autre programme" "$artifacts/second.log" || true)
+taken=$(grep -c "$taken_line" "$artifacts/second.log" || true)
 [[ "$taken" == 1 ]] || { cat "$artifacts/second.log" >&2; fail "the taken shortcut was reported $taken times"; }
 if grep -q "Raccourci global" "$artifacts/orvet.log"; then
   fail "the first instance complained about its shortcut"
