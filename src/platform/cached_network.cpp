@@ -1,5 +1,8 @@
 #include "platform/cached_network.h"
 
+#include "services/http_text.h"
+#include "state/detached.h"
+
 #include <QBuffer>
 #include <QCache>
 #include <QGuiApplication>
@@ -11,6 +14,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,7 +22,6 @@
 #include <QQuickItem>
 #include <QQuickTextureFactory>
 #include <QQuickWindow>
-#include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
@@ -33,6 +36,16 @@ constexpr qint64 kMaximumCacheSize = 20 * 1024 * 1024; // logos are a few kB eac
 // Decoded pictures kept for the run: a 50×50 logo is 10 kB, so this holds
 // hundreds; past it the least recently used ones are dropped.
 constexpr int kDecodedPicturesKiB = 8 * 1024;
+// The largest picture fetched: a logo is a few kB, anything past this is not one.
+constexpr qint64 kMaximumPictureBytes = 1024 * 1024;
+// The fetched files kept to decode them at other sizes without the network.
+constexpr int kPictureFilesKiB = 4 * 1024;
+// The pictures held alive in Qt Quick's own cache (decoded, at the window's
+// pixel ratio); past it the least recently shown ones are let go.
+constexpr qint64 kHeldPicturesKiB = 4 * 1024;
+// Image.status values.
+constexpr int kImageReady = 1;
+constexpr int kImageLoading = 2;
 constexpr auto kProviderId = "remotepicture";
 
 QString pictureKey(const QUrl &url, const QSize &size)
@@ -85,10 +98,11 @@ struct Delivery
 // Qt Quick keeps a decoded picture in its own cache only while an Image shows
 // it, and drops unused ones within seconds under memory pressure: a view built
 // again then waits for the picture (a frame or more of placeholders). Holding
-// each remote picture shown so far in a hidden Image of the same window,
-// with the same size and fill mode (autoTransform left to its default, as
-// the views leave it: Qt's cache key holds all three), keeps Qt's entry alive, and a view built
-// again gets the picture at once, in its first frame.
+// the remote pictures shown lately in hidden Images of the same window, with
+// the same size and fill mode (autoTransform left to its default, as the views
+// leave it: Qt's cache key holds all three), keeps Qt's entries alive, and a
+// view built again gets its pictures at once, in its first frame. What is held
+// is bounded (kHeldPicturesKiB): the least recently shown pictures go first.
 class ShownPictureKeeper final : public QObject
 {
 public:
@@ -98,6 +112,8 @@ public:
         _timer.setInterval(250);
         connect(&_timer, &QTimer::timeout, this, &ShownPictureKeeper::_holdShownPictures);
     }
+    ShownPictureKeeper(const ShownPictureKeeper &) = delete;
+    ShownPictureKeeper &operator=(const ShownPictureKeeper &) = delete;
 
     // A picture has arrived: look for the Images that show it, a little later.
     void schedule()
@@ -107,8 +123,23 @@ public:
     }
 
 private:
+    struct Held
+    {
+        QString key;
+        QPointer<QQuickWindow> window;
+        QPointer<QQuickItem> keeper;
+        qint64 kib = 0;
+    };
+
     void _holdShownPictures()
     {
+        // A window closed takes its hidden Images with it.
+        _held.removeIf([this](const Held &held) {
+            const bool gone = !held.window || !held.keeper;
+            if (gone)
+                _heldKiB -= held.kib;
+            return gone;
+        });
         bool loading = false;
         for (QWindow *window : QGuiApplication::topLevelWindows())
             if (auto *quickWindow = qobject_cast<QQuickWindow *>(window))
@@ -132,17 +163,24 @@ private:
         const QUrl source = image->property("source").toUrl();
         if (remotePictureUrl(source) == source)
             return; // not a remote picture
-        if (image->property("status").toInt() != 1 /* Image.Ready */) {
-            *loading = true;
+        const int status = image->property("status").toInt();
+        if (status != kImageReady) {
+            // A broken picture (Error) or none (Null) is not waited for.
+            if (status == kImageLoading)
+                *loading = true;
             return;
         }
         const QSize size = image->property("sourceSize").toSize();
         const int fillMode = image->property("fillMode").toInt();
-        const QString key = pictureKey(source, size) + QLatin1Char('|') +
-                            QString::number(fillMode) + QLatin1Char('|') +
-                            QString::number(quintptr(window));
-        if (_held.contains(key))
+        const QString key = pictureKey(source, size) + QLatin1Char('|') + QString::number(fillMode);
+        const auto found = std::find_if(_held.begin(), _held.end(), [&](const Held &held) {
+            return held.key == key && held.window == window;
+        });
+        if (found != _held.end()) {
+            // Shown again: the last to be let go.
+            _held.move(found - _held.begin(), _held.size() - 1);
             return;
+        }
         QQmlEngine *engine = qmlEngine(image);
         if (!engine)
             return;
@@ -161,13 +199,24 @@ private:
         keeper->setProperty("fillMode", fillMode);
         keeper->setProperty("source", source);
         component.completeCreate();
-        _held.insert(key);
+
+        const qreal ratio = window->effectiveDevicePixelRatio();
+        const qint64 pixels =
+            qint64(image->implicitWidth() * ratio) * qint64(image->implicitHeight() * ratio);
+        _held.append({key, window, keeper, qMax<qint64>(1, pixels * 4 / 1024)});
+        _heldKiB += _held.last().kib;
+        while (_heldKiB > kHeldPicturesKiB && _held.size() > 1) {
+            const Held oldest = _held.takeFirst();
+            _heldKiB -= oldest.kib;
+            delete oldest.keeper.data();
+        }
     }
 
     static constexpr const char *kHeldProperty = "_orvetHeldPicture";
     QTimer _timer;
     int _rounds = 0;
-    QSet<QString> _held;
+    QList<Held> _held; // the least recently shown first
+    qint64 _heldKiB = 0;
 };
 
 // The run-long store of pictures: fetched once on the UI thread (through the
@@ -178,6 +227,7 @@ public:
     explicit RemotePictures(QString cacheDirectory) : _cacheDirectory(std::move(cacheDirectory))
     {
         _decoded.setMaxCost(kDecodedPicturesKiB);
+        _files.setMaxCost(kPictureFilesKiB);
     }
 
     // Any thread.
@@ -217,30 +267,41 @@ private:
 
     void _fetch(const QUrl &url, const QSize &size, const std::shared_ptr<Delivery> &delivery)
     {
-        if (const auto bytes = _bytes.constFind(url); bytes != _bytes.constEnd()) {
+        if (const QByteArray *bytes = _files.object(url)) {
             _decode(url, *bytes, size, delivery);
             return;
         }
         std::vector<Waiter> &waiters = _waiting[url];
         waiters.push_back({size, delivery});
-        if (waiters.size() > 1)
-            return;    // already on its way
+        if (waiters.size() == 1) // otherwise already on its way
+            startDetached(_download(url));
+    }
+
+    QCoro::Task<> _download(QUrl url)
+    {
+        const std::shared_ptr<RemotePictures> self = shared_from_this(); // alive until it ends
         if (!_network) // opened with the first picture, not at start
             _network = CachedNetworkFactory(_cacheDirectory).create(this);
-        QNetworkReply *reply = _network->get(QNetworkRequest(url));
-        connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-            reply->deleteLater();
-            const std::vector<Waiter> waiters = _waiting.take(url);
-            if (reply->error() != QNetworkReply::NoError) {
-                for (const Waiter &waiter : waiters)
-                    waiter.delivery->deliver({}, reply->errorString());
-                return;
-            }
-            const QByteArray bytes = reply->readAll();
-            _bytes.insert(url, bytes); // kept with the pictures: a few kB each
+        const http_text::BytesReply answer = co_await http_text::getBytes(
+            *_network, QNetworkRequest(url),
+            http_text::Limits{http_text::Deadlines::standard(), kMaximumPictureBytes, {}});
+        const std::vector<Waiter> waiters = _waiting.take(url);
+        const http_text::TextReply &reply = answer.reply;
+        if (!reply.complete) {
+            QString error = reply.errorString;
+            if (reply.outcome == http_text::Outcome::TooLarge)
+                error = QStringLiteral("Image trop volumineuse (plus de %1 Kio)")
+                            .arg(kMaximumPictureBytes / 1024);
+            else if (reply.timedOut)
+                error = QStringLiteral("Image non reçue à temps");
             for (const Waiter &waiter : waiters)
-                _decode(url, bytes, waiter.size, waiter.delivery);
-        });
+                waiter.delivery->deliver({}, error);
+            co_return;
+        }
+        const qsizetype kib = qMax<qsizetype>(1, answer.body.size() / 1024);
+        _files.insert(url, new QByteArray(answer.body), kib);
+        for (const Waiter &waiter : waiters)
+            _decode(url, answer.body, waiter.size, waiter.delivery);
     }
 
     void _decode(const QUrl &url, const QByteArray &bytes, const QSize &size,
@@ -268,7 +329,7 @@ private:
     ShownPictureKeeper _keeper;
     QMutex _mutex; // guards _decoded, read from the image-loading threads
     QCache<QString, QImage> _decoded;
-    QHash<QUrl, QByteArray> _bytes;            // UI thread only
+    QCache<QUrl, QByteArray> _files;           // UI thread only
     QHash<QUrl, std::vector<Waiter>> _waiting; // UI thread only
 };
 
