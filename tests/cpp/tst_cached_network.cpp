@@ -61,11 +61,28 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         QFETCH(bool, rerouted);
-        const QUrl result = orvet::remotePictureUrl(QUrl(url));
-        if (rerouted)
-            QCOMPARE(result.scheme(), QStringLiteral("image"));
-        else
-            QCOMPARE(result, QUrl(url));
+        QCOMPARE(orvet::isRemotePicture(QUrl(url)), rerouted);
+    }
+
+    // Only pictures are rerouted: an address held by a url property that is
+    // not a picture's source (a link to open) stays as written.
+    void linksAreLeftAlone()
+    {
+        std::unique_ptr<QObject> object(create(
+            "import QtQuick\nItem {\n"
+            "    property string text: \"https://portail.example/doc?id=3\"\n"
+            "    property url literal: \"https://portail.example/doc?id=3\"\n"
+            "    property url bound: text\n"
+            "    property url assigned\n"
+            "    property url resolved\n"
+            "    Component.onCompleted: { assigned = text; resolved = Qt.resolvedUrl(text) }\n"
+            "}\n"));
+        QVERIFY(object);
+        const QUrl link(QStringLiteral("https://portail.example/doc?id=3"));
+        QCOMPARE(object->property("literal").toUrl(), link);
+        QCOMPARE(object->property("bound").toUrl(), link);
+        QCOMPARE(object->property("assigned").toUrl(), link);
+        QCOMPARE(object->property("resolved").toUrl(), link);
     }
 
     // Built again, a view shows its logo from memory: no new request, even
@@ -80,7 +97,7 @@ private Q_SLOTS:
         std::unique_ptr<QObject> first(create(imageQml(url, 50, true)));
         QTRY_COMPARE_WITH_TIMEOUT(first->property("status").toInt(), 1 /* Ready */, 5000);
         QCOMPARE(first->property("implicitWidth").toInt(), 50);
-        QCOMPARE(first->property("implicitHeight").toInt(), 25);
+        QCOMPARE(first->property("implicitHeight").toInt(), 50); // drawn at the size asked
         QCOMPARE(server->requests().size(), 1);
         first.reset();
         server.reset();
