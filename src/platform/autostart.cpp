@@ -30,7 +30,9 @@ QString Autostart::quoteExecArgument(const QString &path)
 {
     // Inside double quotes, ", `, $ and \ take a backslash; % is doubled
     // everywhere in the key (field codes). The key's own value is then
-    // escaped once more as a string of the desktop file: \ becomes \\.
+    // escaped once more as a string of the desktop file: \ becomes \\ and a
+    // line feed, carriage return or tab becomes \n, \r or \t, so that no
+    // character of the path can end the line and start a key of its own.
     QString quoted;
     for (const QChar c : path) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
@@ -39,8 +41,23 @@ QString Autostart::quoteExecArgument(const QString &path)
             quoted += u'%';
         quoted += c;
     }
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    return u'"' + quoted + u'"';
+    QString escaped;
+    escaped.reserve(quoted.size() + 2);
+    escaped += u'"';
+    for (const QChar c : quoted) {
+        if (c == u'\\')
+            escaped += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            escaped += QStringLiteral("\\n");
+        else if (c == u'\r')
+            escaped += QStringLiteral("\\r");
+        else if (c == u'\t')
+            escaped += QStringLiteral("\\t");
+        else
+            escaped += c;
+    }
+    escaped += u'"';
+    return escaped;
 }
 
 QByteArray Autostart::desktopEntry(const QString &executable)

@@ -1,27 +1,26 @@
 #include "platform/cached_network.h"
 
-#include <QBuffer>
+#include "services/http_text.h"
+#include "state/detached.h"
+
 #include <QCache>
 #include <QGuiApplication>
 #include <QHash>
-#include <QImage>
-#include <QImageReader>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QObject>
-#include <QQmlAbstractUrlInterceptor>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickAsyncImageProvider>
 #include <QQuickItem>
-#include <QQuickTextureFactory>
 #include <QQuickWindow>
-#include <QSet>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,10 +29,17 @@ namespace orvet {
 
 namespace {
 constexpr qint64 kMaximumCacheSize = 20 * 1024 * 1024; // logos are a few kB each
-// Decoded pictures kept for the run: a 50×50 logo is 10 kB, so this holds
-// hundreds; past it the least recently used ones are dropped.
-constexpr int kDecodedPicturesKiB = 8 * 1024;
-constexpr auto kProviderId = "remotepicture";
+// The largest picture fetched: a logo is a few kB, anything past this is not one.
+constexpr qint64 kMaximumPictureBytes = 1024 * 1024;
+// The fetched files kept for the run, to be decoded again without the network;
+// past it the least recently used ones are dropped.
+constexpr int kPictureFilesKiB = 4 * 1024;
+// The pictures held alive in Qt Quick's own cache (decoded, at the window's
+// pixel ratio); past it the least recently shown ones are let go.
+constexpr qint64 kHeldPicturesKiB = 4 * 1024;
+// Image.status values.
+constexpr int kImageReady = 1;
+constexpr int kImageLoading = 2;
 
 QString pictureKey(const QUrl &url, const QSize &size)
 {
@@ -41,54 +47,44 @@ QString pictureKey(const QUrl &url, const QSize &size)
            QLatin1Char('x') + QString::number(size.height());
 }
 
-// Decodes as Qt Quick's Image would: within the requested size, keeping the
-// aspect ratio; vector pictures are drawn at that size, bitmaps only shrink.
-QImage decodePicture(const QByteArray &bytes, const QSize &requested, QString *error)
+// A file fetched for a picture, or why it could not be.
+struct Fetched
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const bool scalable = reader.format() == "svg" || reader.format() == "svgz";
-    QSize size = reader.size();
-    if (size.isValid() && (requested.width() > 0 || requested.height() > 0)) {
-        QSize target = requested;
-        if (target.width() <= 0)
-            target.setWidth(size.width() * target.height() / size.height());
-        if (target.height() <= 0)
-            target.setHeight(size.height() * target.width() / size.width());
-        const QSize fitted = size.scaled(target, Qt::KeepAspectRatio);
-        if (scalable || fitted.width() < size.width())
-            reader.setScaledSize(fitted);
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        *error = reader.errorString();
-    return image;
-}
+    QByteArray bytes;
+    QByteArray contentType;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+};
 
-// Where a finished picture goes: the response, as long as Qt still holds it.
+// Where a fetched file goes: the reply, as long as Qt still holds it.
 struct Delivery
 {
     QMutex mutex;
-    std::function<void(const QImage &, const QString &)> target;
+    std::function<void(const Fetched &)> target;
 
-    void deliver(const QImage &image, const QString &error)
+    void deliver(const Fetched &fetched)
     {
         const QMutexLocker lock(&mutex);
         if (target)
-            target(image, error);
+            target(fetched);
     }
 };
 } // namespace
 
+bool isRemotePicture(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 // Qt Quick keeps a decoded picture in its own cache only while an Image shows
 // it, and drops unused ones within seconds under memory pressure: a view built
 // again then waits for the picture (a frame or more of placeholders). Holding
-// each remote picture shown so far in a hidden Image of the same window,
-// with the same size and fill mode (autoTransform left to its default, as
-// the views leave it: Qt's cache key holds all three), keeps Qt's entry alive, and a view built
-// again gets the picture at once, in its first frame.
+// the remote pictures shown lately in hidden Images of the same window, with
+// the same size and fill mode (autoTransform left to its default, as the views
+// leave it: Qt's cache key holds all three), keeps Qt's entries alive, and a
+// view built again gets its pictures at once, in its first frame. What is held
+// is bounded (kHeldPicturesKiB): the least recently shown pictures go first.
 class ShownPictureKeeper final : public QObject
 {
 public:
@@ -98,6 +94,8 @@ public:
         _timer.setInterval(250);
         connect(&_timer, &QTimer::timeout, this, &ShownPictureKeeper::_holdShownPictures);
     }
+    ShownPictureKeeper(const ShownPictureKeeper &) = delete;
+    ShownPictureKeeper &operator=(const ShownPictureKeeper &) = delete;
 
     // A picture has arrived: look for the Images that show it, a little later.
     void schedule()
@@ -107,8 +105,23 @@ public:
     }
 
 private:
+    struct Held
+    {
+        QString key;
+        QPointer<QQuickWindow> window;
+        QPointer<QQuickItem> keeper;
+        qint64 kib = 0;
+    };
+
     void _holdShownPictures()
     {
+        // A window closed takes its hidden Images with it.
+        _held.removeIf([this](const Held &held) {
+            const bool gone = !held.window || !held.keeper;
+            if (gone)
+                _heldKiB -= held.kib;
+            return gone;
+        });
         bool loading = false;
         for (QWindow *window : QGuiApplication::topLevelWindows())
             if (auto *quickWindow = qobject_cast<QQuickWindow *>(window))
@@ -130,19 +143,26 @@ private:
     void _hold(QQuickItem *image, QQuickWindow *window, bool *loading)
     {
         const QUrl source = image->property("source").toUrl();
-        if (remotePictureUrl(source) == source)
-            return; // not a remote picture
-        if (image->property("status").toInt() != 1 /* Image.Ready */) {
-            *loading = true;
+        if (!isRemotePicture(source))
+            return;
+        const int status = image->property("status").toInt();
+        if (status != kImageReady) {
+            // A broken picture (Error) or none (Null) is not waited for.
+            if (status == kImageLoading)
+                *loading = true;
             return;
         }
         const QSize size = image->property("sourceSize").toSize();
         const int fillMode = image->property("fillMode").toInt();
-        const QString key = pictureKey(source, size) + QLatin1Char('|') +
-                            QString::number(fillMode) + QLatin1Char('|') +
-                            QString::number(quintptr(window));
-        if (_held.contains(key))
+        const QString key = pictureKey(source, size) + QLatin1Char('|') + QString::number(fillMode);
+        const auto found = std::find_if(_held.begin(), _held.end(), [&](const Held &held) {
+            return held.key == key && held.window == window;
+        });
+        if (found != _held.end()) {
+            // Shown again: the last to be let go.
+            _held.move(found - _held.begin(), _held.size() - 1);
             return;
+        }
         QQmlEngine *engine = qmlEngine(image);
         if (!engine)
             return;
@@ -161,201 +181,201 @@ private:
         keeper->setProperty("fillMode", fillMode);
         keeper->setProperty("source", source);
         component.completeCreate();
-        _held.insert(key);
+
+        const qreal ratio = window->effectiveDevicePixelRatio();
+        const qint64 pixels =
+            qint64(image->implicitWidth() * ratio) * qint64(image->implicitHeight() * ratio);
+        _held.append({key, window, keeper, qMax<qint64>(1, pixels * 4 / 1024)});
+        _heldKiB += _held.last().kib;
+        while (_heldKiB > kHeldPicturesKiB && _held.size() > 1) {
+            const Held oldest = _held.takeFirst();
+            _heldKiB -= oldest.kib;
+            delete oldest.keeper.data();
+        }
     }
 
     static constexpr const char *kHeldProperty = "_orvetHeldPicture";
     QTimer _timer;
     int _rounds = 0;
-    QSet<QString> _held;
+    QList<Held> _held; // the least recently shown first
+    qint64 _heldKiB = 0;
 };
 
-// The run-long store of pictures: fetched once on the UI thread (through the
-// disk cache), decoded on the thread pool, kept decoded in memory.
+// The run-long store of the pictures' files: each fetched once on the UI
+// thread (through the disk cache, within the standard deadlines and a size
+// cap), then handed from memory, while it stays in the bounded cache.
 class RemotePictures final : public QObject, public std::enable_shared_from_this<RemotePictures>
 {
 public:
     explicit RemotePictures(QString cacheDirectory) : _cacheDirectory(std::move(cacheDirectory))
     {
-        _decoded.setMaxCost(kDecodedPicturesKiB);
+        _files.setMaxCost(kPictureFilesKiB);
     }
 
-    // Any thread.
-    bool find(const QString &key, QImage *image)
-    {
-        const QMutexLocker lock(&_mutex);
-        if (const QImage *found = _decoded.object(key)) {
-            *image = *found;
-            return true;
-        }
-        return false;
-    }
-
-    // Any thread: a picture was handed to Qt Quick; the Images showing it are
-    // looked for a little later.
-    void shown()
+    // Any thread: hands the file at `url` to `delivery`, from memory or
+    // fetched.
+    void fetch(const QUrl &url, std::shared_ptr<Delivery> delivery)
     {
         QMetaObject::invokeMethod(
-            this, [this] { _keeper.schedule(); }, Qt::QueuedConnection);
-    }
-
-    // Any thread: fetches (or reuses the bytes of) `url`, decodes it at
-    // `size`, keeps it, and hands it to `delivery`.
-    void fetch(const QUrl &url, const QSize &size, std::shared_ptr<Delivery> delivery)
-    {
-        QMetaObject::invokeMethod(
-            this, [this, url, size, delivery] { _fetch(url, size, delivery); },
-            Qt::QueuedConnection);
+            this, [this, url, delivery] { _fetch(url, delivery); }, Qt::QueuedConnection);
     }
 
 private:
-    struct Waiter
+    void _fetch(const QUrl &url, const std::shared_ptr<Delivery> &delivery)
     {
-        QSize size;
-        std::shared_ptr<Delivery> delivery;
-    };
-
-    void _fetch(const QUrl &url, const QSize &size, const std::shared_ptr<Delivery> &delivery)
-    {
-        if (const auto bytes = _bytes.constFind(url); bytes != _bytes.constEnd()) {
-            _decode(url, *bytes, size, delivery);
+        _keeper.schedule(); // the picture is about to be shown
+        if (const Fetched *file = _files.object(url)) {
+            delivery->deliver(*file);
             return;
         }
-        std::vector<Waiter> &waiters = _waiting[url];
-        waiters.push_back({size, delivery});
-        if (waiters.size() > 1)
-            return;    // already on its way
+        std::vector<std::shared_ptr<Delivery>> &waiters = _waiting[url];
+        waiters.push_back(delivery);
+        if (waiters.size() == 1) // otherwise already on its way
+            startDetached(_download(url));
+    }
+
+    QCoro::Task<> _download(QUrl url)
+    {
+        const std::shared_ptr<RemotePictures> self = shared_from_this(); // alive until it ends
         if (!_network) // opened with the first picture, not at start
             _network = CachedNetworkFactory(_cacheDirectory).create(this);
-        QNetworkReply *reply = _network->get(QNetworkRequest(url));
-        connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-            reply->deleteLater();
-            const std::vector<Waiter> waiters = _waiting.take(url);
-            if (reply->error() != QNetworkReply::NoError) {
-                for (const Waiter &waiter : waiters)
-                    waiter.delivery->deliver({}, reply->errorString());
-                return;
-            }
-            const QByteArray bytes = reply->readAll();
-            _bytes.insert(url, bytes); // kept with the pictures: a few kB each
-            for (const Waiter &waiter : waiters)
-                _decode(url, bytes, waiter.size, waiter.delivery);
-        });
-    }
-
-    void _decode(const QUrl &url, const QByteArray &bytes, const QSize &size,
-                 const std::shared_ptr<Delivery> &delivery)
-    {
-        QThreadPool::globalInstance()->start(
-            [self = shared_from_this(), key = pictureKey(url, size), bytes, size, delivery] {
-                QString error;
-                const QImage image = decodePicture(bytes, size, &error);
-                if (!image.isNull())
-                    self->_keep(key, image);
-                delivery->deliver(image, error);
-                self->shown();
-            });
-    }
-
-    void _keep(const QString &key, const QImage &image)
-    {
-        const QMutexLocker lock(&_mutex);
-        _decoded.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+        const http_text::BytesReply answer = co_await http_text::getBytes(
+            *_network, QNetworkRequest(url),
+            http_text::Limits{http_text::Deadlines::standard(), kMaximumPictureBytes, {}});
+        const http_text::TextReply &reply = answer.reply;
+        Fetched fetched;
+        if (reply.complete) {
+            fetched.bytes = answer.body;
+            fetched.contentType = answer.contentType;
+            _files.insert(url, new Fetched(fetched),
+                          qMax<qsizetype>(1, fetched.bytes.size() / 1024));
+        } else if (reply.outcome == http_text::Outcome::TooLarge) {
+            fetched.error = QNetworkReply::UnknownContentError;
+            fetched.errorString = QStringLiteral("Image trop volumineuse (plus de %1 Kio)")
+                                      .arg(kMaximumPictureBytes / 1024);
+        } else if (reply.timedOut) {
+            fetched.error = QNetworkReply::TimeoutError;
+            fetched.errorString = QStringLiteral("Image non reçue à temps");
+        } else {
+            fetched.error = reply.status != 0 ? QNetworkReply::ContentNotFoundError
+                                              : QNetworkReply::UnknownNetworkError;
+            fetched.errorString = reply.errorString;
+        }
+        for (const std::shared_ptr<Delivery> &waiter : _waiting.take(url))
+            waiter->deliver(fetched);
     }
 
     const QString _cacheDirectory;
     QNetworkAccessManager *_network = nullptr;
     ShownPictureKeeper _keeper;
-    QMutex _mutex; // guards _decoded, read from the image-loading threads
-    QCache<QString, QImage> _decoded;
-    QHash<QUrl, QByteArray> _bytes;            // UI thread only
-    QHash<QUrl, std::vector<Waiter>> _waiting; // UI thread only
+    QCache<QUrl, Fetched> _files;                                 // UI thread only
+    QHash<QUrl, std::vector<std::shared_ptr<Delivery>>> _waiting; // UI thread only
 };
 
 namespace {
-class PictureResponse final : public QQuickImageResponse
+// The answer to an image's GET, from the store: lives on the thread that
+// loads the image, like the manager that made it.
+class StoredPictureReply final : public QNetworkReply
 {
 public:
-    PictureResponse() : _delivery(std::make_shared<Delivery>())
+    StoredPictureReply(const QNetworkRequest &request, QObject *parent)
+        : QNetworkReply(parent), _delivery(std::make_shared<Delivery>())
     {
-        _delivery->target = [this](const QImage &image, const QString &error) {
-            _image = image;
-            _error = image.isNull() && error.isEmpty() ? QStringLiteral("Image illisible") : error;
-            Q_EMIT finished();
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        _delivery->target = [this](const Fetched &fetched) {
+            QMetaObject::invokeMethod(
+                this, [this, fetched] { _finish(fetched); }, Qt::QueuedConnection);
         };
     }
-    ~PictureResponse() override
+    ~StoredPictureReply() override
     {
         const QMutexLocker lock(&_delivery->mutex);
         _delivery->target = nullptr;
     }
+    StoredPictureReply(const StoredPictureReply &) = delete;
+    StoredPictureReply &operator=(const StoredPictureReply &) = delete;
 
     [[nodiscard]] const std::shared_ptr<Delivery> &delivery() const { return _delivery; }
 
-    QQuickTextureFactory *textureFactory() const override
+    void abort() override
     {
-        return _image.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(_image);
+        _finish({{}, {}, OperationCanceledError, QStringLiteral("Operation canceled")});
     }
-    QString errorString() const override { return _image.isNull() ? _error : QString(); }
+    [[nodiscard]] bool isSequential() const override { return true; }
+    [[nodiscard]] qint64 bytesAvailable() const override
+    {
+        return _body.size() - _read + QNetworkReply::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>(maxSize, _body.size() - _read);
+        if (count <= 0)
+            return isFinished() ? -1 : 0;
+        std::memcpy(data, _body.constData() + _read, size_t(count));
+        _read += count;
+        return count;
+    }
 
 private:
+    void _finish(const Fetched &fetched)
+    {
+        if (isFinished())
+            return;
+        if (fetched.error != NoError) {
+            setError(fetched.error, fetched.errorString);
+            setFinished(true);
+            Q_EMIT errorOccurred(fetched.error);
+            Q_EMIT finished();
+            return;
+        }
+        _body = fetched.bytes;
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QByteArray("OK"));
+        if (!fetched.contentType.isEmpty())
+            setHeader(QNetworkRequest::ContentTypeHeader, fetched.contentType);
+        setHeader(QNetworkRequest::ContentLengthHeader, _body.size());
+        Q_EMIT metaDataChanged();
+        Q_EMIT downloadProgress(_body.size(), _body.size());
+        Q_EMIT readyRead();
+        setFinished(true);
+        Q_EMIT finished();
+    }
+
     std::shared_ptr<Delivery> _delivery;
-    QImage _image;
-    QString _error;
+    QByteArray _body;
+    qint64 _read = 0;
 };
 
-class RemotePictureProvider final : public QQuickAsyncImageProvider
+// The engine's manager: its GETs over HTTP (the pictures the views load) are
+// answered by the store; anything else goes to the network as usual.
+class PictureNetworkManager final : public QNetworkAccessManager
 {
 public:
-    explicit RemotePictureProvider(std::shared_ptr<RemotePictures> pictures)
-        : _pictures(std::move(pictures))
+    PictureNetworkManager(std::shared_ptr<RemotePictures> pictures, QObject *parent)
+        : QNetworkAccessManager(parent), _pictures(std::move(pictures))
     {
     }
 
-    // On an image-loading thread.
-    QQuickImageResponse *requestImageResponse(const QString &id,
-                                              const QSize &requestedSize) override
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
+                                 QIODevice *outgoingData) override
     {
-        auto *response = new PictureResponse();
-        const QUrl url = QUrl::fromEncoded(QByteArray::fromBase64(
-            id.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-        QImage image;
-        if (_pictures->find(pictureKey(url, requestedSize), &image)) {
-            // Answered from memory; Qt listens once this returns.
-            QMetaObject::invokeMethod(
-                response,
-                [delivery = response->delivery(), image] { delivery->deliver(image, {}); },
-                Qt::QueuedConnection);
-            _pictures->shown();
-        } else {
-            _pictures->fetch(url, requestedSize, response->delivery());
-        }
-        return response;
+        if (operation != GetOperation || !isRemotePicture(request.url()))
+            return QNetworkAccessManager::createRequest(operation, request, outgoingData);
+        auto *reply = new StoredPictureReply(request, this);
+        _pictures->fetch(request.url(), reply->delivery());
+        return reply;
     }
 
 private:
     std::shared_ptr<RemotePictures> _pictures;
 };
-
-class RemotePictureInterceptor final : public QQmlAbstractUrlInterceptor
-{
-public:
-    QUrl intercept(const QUrl &url, DataType type) override
-    {
-        return type == UrlString ? remotePictureUrl(url) : url;
-    }
-};
 } // namespace
-
-QUrl remotePictureUrl(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return url;
-    return QUrl(QStringLiteral("image://%1/").arg(QLatin1String(kProviderId)) +
-                QString::fromLatin1(url.toEncoded().toBase64(QByteArray::Base64UrlEncoding |
-                                                             QByteArray::OmitTrailingEquals)));
-}
 
 CachedNetworkFactory::CachedNetworkFactory(QString directory) : _directory(std::move(directory))
 {
@@ -364,9 +384,12 @@ CachedNetworkFactory::CachedNetworkFactory(QString directory) : _directory(std::
                      QStringLiteral("/network");
 }
 
+CachedNetworkFactory::~CachedNetworkFactory() = default;
+
 QNetworkAccessManager *CachedNetworkFactory::create(QObject *parent)
 {
-    auto *manager = new QNetworkAccessManager(parent);
+    QNetworkAccessManager *manager = _pictures ? new PictureNetworkManager(_pictures, parent)
+                                               : new QNetworkAccessManager(parent);
     // One cache object per manager (they live on different threads), all on
     // the same folder: QNetworkDiskCache writes each entry atomically.
     auto *cache = new QNetworkDiskCache(manager);
@@ -378,20 +401,13 @@ QNetworkAccessManager *CachedNetworkFactory::create(QObject *parent)
 
 void CachedNetworkFactory::install(QQmlEngine *engine, QString directory)
 {
-    // The engine owns neither its factory nor its interceptor: delete them
-    // with the engine. The picture store goes when its last user does.
+    // The engine does not own its factory: delete it with the engine. The
+    // picture store goes when its last user does.
     auto *factory = new CachedNetworkFactory(std::move(directory));
+    factory->_pictures.reset(new RemotePictures(factory->directory()),
+                             [](RemotePictures *store) { store->deleteLater(); });
     engine->setNetworkAccessManagerFactory(factory);
-    auto *interceptor = new RemotePictureInterceptor();
-    engine->addUrlInterceptor(interceptor);
-    QObject::connect(engine, &QObject::destroyed, [factory, interceptor] {
-        delete factory;
-        delete interceptor;
-    });
-
-    std::shared_ptr<RemotePictures> pictures(new RemotePictures(factory->directory()),
-                                             [](RemotePictures *store) { store->deleteLater(); });
-    engine->addImageProvider(QLatin1String(kProviderId), new RemotePictureProvider(pictures));
+    QObject::connect(engine, &QObject::destroyed, [factory] { delete factory; });
 }
 
 } // namespace orvet

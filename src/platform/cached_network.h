@@ -20,6 +20,7 @@ class CachedNetworkFactory final : public QQmlNetworkAccessManagerFactory
 public:
     // `directory` empty: "<cache location>/network".
     explicit CachedNetworkFactory(QString directory = {});
+    ~CachedNetworkFactory() override;
 
     // Called by the engine, possibly from its image-loading threads. The disk
     // cache is opened by the manager's first request, not here.
@@ -27,21 +28,20 @@ public:
 
     [[nodiscard]] const QString &directory() const { return _directory; }
 
-    // Sets a factory on `engine`, owned by the engine's lifetime, and routes
-    // the pictures that views load over HTTP through a store that keeps them
-    // decoded in memory for the run (see remotePictureUrl).
+    // Sets a factory on `engine`, owned by the engine's lifetime, whose
+    // managers answer the pictures that views load over HTTP from a store in
+    // memory: each file is fetched once (within the standard deadlines, at
+    // most 1 MiB) and kept, within a bound, for the run, and the pictures
+    // shown lately come back in the first frame of a view built again.
+    // Nothing else the views hold (a link to open) is touched.
     static void install(QQmlEngine *engine, QString directory = {});
 
 private:
     QString _directory;
+    std::shared_ptr<RemotePictures> _pictures; // set by install()
 };
 
-// The engine's name of a picture that a view asks for at `url`: an http(s)
-// address becomes an address of the in-memory picture store, which fetches it
-// once (through the disk cache) and then answers from memory, so that a view
-// built again shows its pictures at once. Anything else is returned as is.
-// Views must therefore not hand remote addresses to anything but pictures
-// (addresses opened in the browser go through the controllers).
-[[nodiscard]] QUrl remotePictureUrl(const QUrl &url);
+// Whether a picture at `url` is fetched through the store: http(s) addresses.
+[[nodiscard]] bool isRemotePicture(const QUrl &url);
 
 } // namespace orvet

@@ -352,8 +352,16 @@ void GlobalShortcut::activateWindow(QWindow *window) const
                            reinterpret_cast<const char *>(&message));
         free(atom);
     }
-    // ...and without one, the focus is set directly, at the press's time.
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, _lastPressTime);
+    // ...and without one, the focus is set directly, at the press's time. A
+    // window that is not viewable (still iconified while the window manager
+    // maps it back) cannot take the focus: the server would answer BadMatch.
+    // The window manager, which restores it, gives it the focus then.
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, id), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    if (viewable)
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, _lastPressTime);
     xcb_flush(connection);
 }
 

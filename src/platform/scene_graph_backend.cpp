@@ -8,6 +8,10 @@
 #include <QtGui/qtguiglobal.h>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include "platform/graphics_adapter_win.h"
+#endif
+
 #if QT_CONFIG(opengl)
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -35,19 +39,20 @@ SceneGraphChoice chooseSceneGraphBackend(const SceneGraphInputs &inputs)
         return {SceneGraphBackend::User, QStringLiteral("QSG_RHI_BACKEND=") + inputs.rhiBackend,
                 false};
 
-    const OpenGlProbe probe = inputs.probe ? inputs.probe() : OpenGlProbe{};
+    const GraphicsProbe probe = inputs.probe ? inputs.probe() : GraphicsProbe{};
     if (!probe.available) {
-        QString reason = QStringLiteral("no OpenGL");
+        QString reason = QStringLiteral("no ") + probe.api;
         if (!probe.detail.isEmpty())
             reason += QStringLiteral(" (") + probe.detail + QLatin1Char(')');
         return {SceneGraphBackend::Software, reason, true};
     }
     if (probe.renderer.trimmed().isEmpty())
-        return {SceneGraphBackend::Software, QStringLiteral("OpenGL names no renderer"), true};
-    if (isSoftwareRasterizer(probe.renderer))
+        return {SceneGraphBackend::Software, probe.api + QStringLiteral(" names no renderer"),
+                true};
+    if (probe.software || isSoftwareRasterizer(probe.renderer))
         return {SceneGraphBackend::Software,
-                QStringLiteral("OpenGL draws on the CPU: ") + probe.renderer, true};
-    return {SceneGraphBackend::Hardware, QStringLiteral("OpenGL renderer: ") + probe.renderer,
+                probe.api + QStringLiteral(" draws on the CPU: ") + probe.renderer, true};
+    return {SceneGraphBackend::Hardware, probe.api + QStringLiteral(" renderer: ") + probe.renderer,
             true};
 }
 
@@ -66,7 +71,7 @@ bool gpuDevicePresent()
 #endif
 } // namespace
 
-OpenGlProbe probeOpenGl()
+GraphicsProbe probeOpenGl()
 {
 #ifdef Q_OS_LINUX
     if (!gpuDevicePresent())
@@ -83,7 +88,7 @@ OpenGlProbe probeOpenGl()
         return {false, {}, QStringLiteral("context cannot be made current")};
     const auto *name =
         reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
-    OpenGlProbe probe{true, name ? QString::fromLatin1(name) : QString(), {}};
+    GraphicsProbe probe{true, name ? QString::fromLatin1(name) : QString(), {}};
     context.doneCurrent();
     return probe;
 #else
@@ -91,11 +96,28 @@ OpenGlProbe probeOpenGl()
 #endif
 }
 
+GraphicsProbe probeGraphics()
+{
+#ifdef Q_OS_WIN
+    const QString api = QStringLiteral("Direct3D 11");
+    const std::optional<windows::GraphicsAdapter> adapter = windows::defaultGraphicsAdapter();
+    if (!adapter)
+        return {false, {}, QStringLiteral("no DXGI adapter"), false, api};
+    return {true,
+            QString::fromStdWString(adapter->description),
+            {},
+            windows::drawsOnTheCpu(adapter->vendorId, adapter->deviceId, adapter->softwareFlag),
+            api};
+#else
+    return probeOpenGl();
+#endif
+}
+
 SceneGraphChoice applySceneGraphBackend()
 {
     const SceneGraphChoice choice =
         chooseSceneGraphBackend({qEnvironmentVariable("QT_QUICK_BACKEND"),
-                                 qEnvironmentVariable("QSG_RHI_BACKEND"), &probeOpenGl});
+                                 qEnvironmentVariable("QSG_RHI_BACKEND"), &probeGraphics});
     // Qt reads the user's variables itself; the hardware path is its default.
     if (choice.backend == SceneGraphBackend::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

@@ -22,14 +22,14 @@ namespace orvet {
 
 namespace {
 
+// Never r->disconnect(): that would also cut Qt's own link to the network
+// thread, and an abort would then never reach it. Our own connections take a
+// context object of the coroutine's frame, gone before the reply is released.
 using ReplyPtr = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>;
 
 ReplyPtr track(QNetworkReply *reply)
 {
-    return ReplyPtr(reply, [](QNetworkReply *r) {
-        r->disconnect();
-        r->deleteLater();
-    });
+    return ReplyPtr(reply, [](QNetworkReply *r) { r->deleteLater(); });
 }
 
 int statusOf(const QNetworkReply *reply)
@@ -75,67 +75,29 @@ DownloadService::DownloadService(std::function<QNetworkAccessManager &()> networ
 
 QCoro::Task<std::optional<QString>> DownloadService::fetchManifest(QUrl url)
 {
-    const ReplyPtr reply = track(_network().get(QNetworkRequest(url)));
-    QNetworkReply *r = reply.get();
+    http_text::Limits limits;
+    limits.deadlines.total = _timeouts.manifest;
+    limits.maxBytes = UpdateManifest::maxBytes;
+    const http_text::BytesReply answer =
+        co_await http_text::getBytes(_network(), QNetworkRequest(url), std::move(limits));
+    const http_text::TextReply &reply = answer.reply;
 
-    bool timedOut = false;
-    bool tooLong = false;
-    QByteArray body;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, r, [&timedOut, r] {
-        timedOut = true;
-        r->abort();
-    });
-    // Only the body of a 200 is kept, and never more than the cap: a longer
-    // one is stopped as soon as it says so or shows it. Another status (but
-    // a redirection, which the network layer follows) publishes nothing: its
-    // body is not fetched.
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&tooLong, r] {
-        const int status = statusOf(r);
-        if (status != 200) {
-            if (status != 0 && (status < 300 || status >= 400))
-                r->abort();
-            return;
-        }
-        bool announced = false;
-        const qint64 length =
-            r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-        if (announced && length > UpdateManifest::maxBytes) {
-            tooLong = true;
-            r->abort();
-        }
-    });
-    QObject::connect(r, &QNetworkReply::readyRead, r, [&tooLong, &body, r] {
-        const QByteArray chunk = r->readAll();
-        if (tooLong || statusOf(r) != 200)
-            return;
-        body += chunk;
-        if (body.size() > UpdateManifest::maxBytes) {
-            tooLong = true;
-            body.clear();
-            r->abort();
-        }
-    });
-    deadline.start(_timeouts.manifest);
-    co_await r;
-    deadline.stop();
-
-    if (timedOut)
+    // Another status than 200 (after the redirections the network layer
+    // follows) publishes nothing, whatever its body.
+    if (reply.status != 0 && reply.status != 200)
+        co_return std::nullopt;
+    if (reply.timedOut)
         throw UpdateError(QStringLiteral("le serveur de mise à jour n’a pas répondu en %1")
                               .arg(secondsText(_timeouts.manifest)));
-    if (tooLong)
+    if (reply.outcome == http_text::Outcome::TooLarge)
         throw UpdateError(QStringLiteral("le manifeste est trop long (plus de %1 Ko)")
                               .arg(UpdateManifest::maxBytes / 1024));
-    const int status = statusOf(r);
-    if (status == 0)
+    if (reply.status == 0)
         throw UpdateError(
-            QStringLiteral("serveur de mise à jour injoignable (%1)").arg(r->errorString()));
-    if (status != 200)
-        co_return std::nullopt; // no update published
-    if (r->error() != QNetworkReply::NoError)
-        throw UpdateError(QStringLiteral("réponse interrompue (%1)").arg(r->errorString()));
-    std::optional<QString> text = http_text::decodeBody(body, r->rawHeader("Content-Type"));
+            QStringLiteral("serveur de mise à jour injoignable (%1)").arg(reply.errorString));
+    if (!reply.complete)
+        throw UpdateError(QStringLiteral("réponse interrompue (%1)").arg(reply.errorString));
+    std::optional<QString> text = http_text::decodeBody(answer.body, answer.contentType);
     if (!text)
         throw UpdateError(
             QStringLiteral("le manifeste n’est pas lisible dans le jeu de caractères annoncé"));
@@ -174,6 +136,7 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
     const ReplyPtr reply = track(_network().get(QNetworkRequest(url)));
     QNetworkReply *r = reply.get();
     _reply = r;
+    const QObject ours; // the context of the connections below: ends before the reply
 
     auto successful = [r] {
         const int status = statusOf(r);
@@ -189,18 +152,18 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
 
     QTimer stall;
     stall.setSingleShot(true);
-    QObject::connect(&stall, &QTimer::timeout, r, [&stalled, r] {
+    QObject::connect(&stall, &QTimer::timeout, &ours, [&stalled, r] {
         stalled = true;
         r->abort();
     });
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, r, [&overdue, r] {
+    QObject::connect(&deadline, &QTimer::timeout, &ours, [&overdue, r] {
         overdue = true;
         r->abort();
     });
     // Once the size is announced, the deadline grows with it.
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&, r] {
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &ours, [&, r] {
         bool announced = false;
         const qint64 length = r->rawHeader("Content-Length").toLongLong(&announced);
         if (!announced || !successful())
@@ -209,7 +172,7 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
         deadline.start(std::max(std::chrono::milliseconds(0),
                                 allowed - std::chrono::milliseconds(elapsed.elapsed())));
     });
-    QObject::connect(r, &QNetworkReply::readyRead, r, [&, r] {
+    QObject::connect(r, &QNetworkReply::readyRead, &ours, [&, r] {
         stall.start(_timeouts.stall);
         const QByteArray chunk = r->readAll();
         if (writeFailed || _cancelRequested || !successful())
@@ -223,12 +186,13 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
     });
     // Without a length the total is unknown: Qt reports the received size as
     // the total once the body is complete, which is no progress.
-    QObject::connect(r, &QNetworkReply::downloadProgress, r, [&, r](qint64 received, qint64 total) {
-        stall.start(_timeouts.stall);
-        if (!successful() || _cancelRequested || !progress)
-            return;
-        progress(received, total > 0 && r->hasRawHeader("Content-Length") ? total : -1);
-    });
+    QObject::connect(
+        r, &QNetworkReply::downloadProgress, &ours, [&, r](qint64 received, qint64 total) {
+            stall.start(_timeouts.stall);
+            if (!successful() || _cancelRequested || !progress)
+                return;
+            progress(received, total > 0 && r->hasRawHeader("Content-Length") ? total : -1);
+        });
     stall.start(_timeouts.stall);
     deadline.start(allowed);
     co_await r;

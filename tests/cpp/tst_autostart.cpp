@@ -139,6 +139,14 @@ private Q_SLOTS:
                                    << "\"/opt/a\\\\\\\\b/orvet\"";
         QTest::newRow("accents") << "/home/léa/orvet"
                                  << "\"/home/léa/orvet\"";
+        QTest::newRow("line feed") << "/opt/a\nHidden=true/orvet"
+                                   << "\"/opt/a\\nHidden=true/orvet\"";
+        QTest::newRow("carriage return") << "/opt/a\rb/orvet"
+                                         << "\"/opt/a\\rb/orvet\"";
+        QTest::newRow("tab") << "/opt/a\tb/orvet"
+                             << "\"/opt/a\\tb/orvet\"";
+        QTest::newRow("backslash before n") << "/opt/a\\n/orvet"
+                                            << "\"/opt/a\\\\\\\\n/orvet\"";
     }
 
     void quotesTheExecutable()
@@ -146,6 +154,18 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, exec);
         QCOMPARE(Autostart::quoteExecArgument(path), exec);
+    }
+
+    void aPathWithControlCharactersStaysOnTheExecLine()
+    {
+        const QByteArray text =
+            Autostart::desktopEntry(QStringLiteral("/opt/a\nHidden=true\r\n[Autre]\tb/orvet"));
+        const QList<QByteArray> lines = text.split('\n');
+        QCOMPARE(lines.size(), 10); // nine lines and the empty rest after the last line feed
+        QVERIFY(!text.contains('\r'));
+        QVERIFY(!text.contains('\t'));
+        QVERIFY(!lines.contains("Hidden=true"));
+        QVERIFY(lines.contains("Exec=\"/opt/a\\nHidden=true\\r\\n[Autre]\\tb/orvet\""));
     }
 };
 

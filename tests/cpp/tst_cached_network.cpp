@@ -61,11 +61,28 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         QFETCH(bool, rerouted);
-        const QUrl result = orvet::remotePictureUrl(QUrl(url));
-        if (rerouted)
-            QCOMPARE(result.scheme(), QStringLiteral("image"));
-        else
-            QCOMPARE(result, QUrl(url));
+        QCOMPARE(orvet::isRemotePicture(QUrl(url)), rerouted);
+    }
+
+    // Only pictures are rerouted: an address held by a url property that is
+    // not a picture's source (a link to open) stays as written.
+    void linksAreLeftAlone()
+    {
+        std::unique_ptr<QObject> object(create(
+            "import QtQuick\nItem {\n"
+            "    property string text: \"https://portail.example/doc?id=3\"\n"
+            "    property url literal: \"https://portail.example/doc?id=3\"\n"
+            "    property url bound: text\n"
+            "    property url assigned\n"
+            "    property url resolved\n"
+            "    Component.onCompleted: { assigned = text; resolved = Qt.resolvedUrl(text) }\n"
+            "}\n"));
+        QVERIFY(object);
+        const QUrl link(QStringLiteral("https://portail.example/doc?id=3"));
+        QCOMPARE(object->property("literal").toUrl(), link);
+        QCOMPARE(object->property("bound").toUrl(), link);
+        QCOMPARE(object->property("assigned").toUrl(), link);
+        QCOMPARE(object->property("resolved").toUrl(), link);
     }
 
     // Built again, a view shows its logo from memory: no new request, even
@@ -80,7 +97,7 @@ private Q_SLOTS:
         std::unique_ptr<QObject> first(create(imageQml(url, 50, true)));
         QTRY_COMPARE_WITH_TIMEOUT(first->property("status").toInt(), 1 /* Ready */, 5000);
         QCOMPARE(first->property("implicitWidth").toInt(), 50);
-        QCOMPARE(first->property("implicitHeight").toInt(), 25);
+        QCOMPARE(first->property("implicitHeight").toInt(), 50); // drawn at the size asked
         QCOMPARE(server->requests().size(), 1);
         first.reset();
         server.reset();
@@ -124,6 +141,43 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 3 /* Error */, 5000);
     }
 
+    // Past the cap, the transfer is stopped and the view gets an error.
+    void aPictureTooLargeIsAnError()
+    {
+        LoopbackServer server([](const LoopbackServer::Request &) {
+            QByteArray body = kSvg;
+            body.append(1024 * 1024, ' ');
+            return LoopbackServer::Reply{LoopbackServer::response(200, body, "image/svg+xml")};
+        });
+        std::unique_ptr<QObject> image(
+            create(imageQml(server.root() + QStringLiteral("/logos/HUGE.svg"), 50, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 3 /* Error */, 5000);
+    }
+
+    // The pictures held for views built again are bounded: past a few
+    // megabytes the least recently shown are let go, and a window freed
+    // takes its own with it without stopping a new window from holding them.
+    void heldPicturesAreBounded()
+    {
+        LoopbackServer server([](const LoopbackServer::Request &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
+        });
+        QQuickWindow window;
+        window.resize(200, 200);
+        const qsizetype before = window.contentItem()->childItems().size();
+        // 600 by 300 pixels, 700 kB each decoded.
+        for (int i = 0; i < 12; ++i) {
+            std::unique_ptr<QObject> logo(
+                createIn(&window, imageQml(server.root() + QStringLiteral("/logos/%1.svg").arg(i),
+                                           600, true)));
+            QTRY_COMPARE_WITH_TIMEOUT(logo->property("status").toInt(), 1 /* Ready */, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(window.contentItem()->childItems().size() > before + 1, 5000);
+        }
+        QTest::qWait(600); // the last look at the window
+        const qsizetype held = window.contentItem()->childItems().size() - before;
+        QVERIFY2(held >= 1 && held <= 6, QByteArray::number(held));
+    }
+
     // A picture once shown comes back at once in a view built again, in its
     // first frame, even after Qt Quick's own cache was emptied by a large
     // picture going out of use.
@@ -159,7 +213,45 @@ private Q_SLOTS:
         QCOMPARE(again->property("status").toInt(), 1 /* Ready, not Loading */);
     }
 
+    // The same in a window opened after the first one was freed.
+    void shownPicturesComeBackAtOnceInANewWindow()
+    {
+        LoopbackServer server([](const LoopbackServer::Request &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
+        });
+        const QByteArray logo =
+            imageQml(server.root() + QStringLiteral("/logos/RH.svg"), 50, true)
+                .replace("Image {", "Image { fillMode: Image.PreserveAspectFit;");
+        for (int round = 0; round < 2; ++round) {
+            // Freed and made again: often at the same address.
+            auto window = std::make_unique<QQuickWindow>();
+            window->resize(200, 200);
+            std::unique_ptr<QObject> first(createIn(window.get(), logo));
+            QTRY_COMPARE_WITH_TIMEOUT(first->property("status").toInt(), 1 /* Ready */, 5000);
+            const qsizetype shown = window->contentItem()->childItems().size();
+            QTRY_COMPARE_WITH_TIMEOUT(window->contentItem()->childItems().size(), shown + 1, 5000);
+            first.reset();
+            flushQtPictureCache(window.get());
+            std::unique_ptr<QObject> again(createIn(window.get(), logo));
+            QCOMPARE(again->property("status").toInt(), 1 /* Ready, not Loading */);
+            again.reset();
+            window.reset();
+        }
+    }
+
 private:
+    // Decodes and drops 12 MB: more than Qt Quick keeps of unused pictures.
+    void flushQtPictureCache(QQuickWindow *window)
+    {
+        QTemporaryDir pictures;
+        const QString large = pictures.filePath(QStringLiteral("large.png"));
+        QImage(1800, 1800, QImage::Format_ARGB32).save(large);
+        std::unique_ptr<QObject> big(createIn(window, "import QtQuick\nImage { source: \"" +
+                                                          QUrl::fromLocalFile(large).toEncoded() +
+                                                          "\" }\n"));
+        QCOMPARE(big->property("status").toInt(), 1 /* Ready */);
+    }
+
     // Built as a view builds its items: in the window, then completed.
     QObject *createIn(QQuickWindow *window, const QByteArray &qml)
     {

@@ -1,8 +1,9 @@
+#include "platform/graphics_adapter_win.h"
 #include "platform/scene_graph_backend.h"
 
 #include <QTest>
 
-using orvet::OpenGlProbe;
+using orvet::GraphicsProbe;
 using orvet::SceneGraphBackend;
 using orvet::SceneGraphChoice;
 using orvet::SceneGraphInputs;
@@ -113,13 +114,71 @@ private Q_SLOTS:
             orvet::chooseSceneGraphBackend({quickBackend, rhiBackend, [&] {
                                                 ++probes;
                                                 if (renderer == QLatin1String(kNoOpenGl))
-                                                    return OpenGlProbe{false, {}, {}};
-                                                return OpenGlProbe{true, renderer, {}};
+                                                    return GraphicsProbe{false, {}, {}};
+                                                return GraphicsProbe{true, renderer, {}};
                                             }});
         QCOMPARE(choice.backend, expected);
         QCOMPARE(choice.probed, probed);
         QCOMPARE(probes, probed ? 1 : 0);
         QVERIFY(!choice.reason.isEmpty());
+    }
+
+    // On Windows the hardware path is Direct3D 11: its adapter decides, as
+    // DXGI describes it, whatever OpenGL there is.
+    void choosesBackendFromTheDirect3DAdapter_data()
+    {
+        QTest::addColumn<QString>("description"); // the adapter's, or kNoOpenGl for none
+        QTest::addColumn<uint>("vendorId");
+        QTest::addColumn<uint>("deviceId");
+        QTest::addColumn<bool>("softwareFlag");
+        QTest::addColumn<SceneGraphBackend>("expected");
+
+        QTest::newRow("Intel GPU (its OpenGL only GDI Generic)")
+            << "Intel(R) UHD Graphics 620" << 0x8086u << 0x5917u << false
+            << SceneGraphBackend::Hardware;
+        QTest::newRow("NVIDIA GPU") << "NVIDIA GeForce RTX 3060" << 0x10DEu << 0x2503u << false
+                                    << SceneGraphBackend::Hardware;
+        QTest::newRow("AMD GPU") << "AMD Radeon(TM) Graphics" << 0x1002u << 0x1638u << false
+                                 << SceneGraphBackend::Hardware;
+        QTest::newRow("Basic Render Driver") << "Microsoft Basic Render Driver" << 0x1414u << 0x8Cu
+                                             << false << SceneGraphBackend::Software;
+        QTest::newRow("Basic Render Driver known by its identifiers only")
+            << "Pilote de rendu de base Microsoft" << 0x1414u << 0x8Cu << false
+            << SceneGraphBackend::Software;
+        QTest::newRow("adapter flagged as software")
+            << "Remote Display Adapter" << 0x1414u << 0x1234u << true
+            << SceneGraphBackend::Software;
+        QTest::newRow("another Microsoft adapter on a GPU")
+            << "Microsoft Hyper-V Video" << 0x1414u << 0x5353u << false
+            << SceneGraphBackend::Hardware;
+        QTest::newRow("no DXGI adapter")
+            << kNoOpenGl << 0u << 0u << false << SceneGraphBackend::Software;
+    }
+
+    void choosesBackendFromTheDirect3DAdapter()
+    {
+        QFETCH(QString, description);
+        QFETCH(uint, vendorId);
+        QFETCH(uint, deviceId);
+        QFETCH(bool, softwareFlag);
+        QFETCH(SceneGraphBackend, expected);
+
+        const QString api = QStringLiteral("Direct3D 11");
+        const SceneGraphChoice choice = orvet::chooseSceneGraphBackend(
+            {{}, {}, [&] {
+                 if (description == QLatin1String(kNoOpenGl))
+                     return GraphicsProbe{false, {}, QStringLiteral("no DXGI adapter"), false, api};
+                 return GraphicsProbe{
+                     true,
+                     description,
+                     {},
+                     orvet::windows::drawsOnTheCpu(vendorId, deviceId, softwareFlag),
+                     api};
+             }});
+        QCOMPARE(choice.backend, expected);
+        QVERIFY2(choice.reason.contains(api), qPrintable(choice.reason));
+        if (description != QLatin1String(kNoOpenGl))
+            QVERIFY2(choice.reason.contains(description), qPrintable(choice.reason));
     }
 
     // The console line names what decided: the user's variable or the renderer.
@@ -147,7 +206,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedPart);
         const SceneGraphChoice choice =
             orvet::chooseSceneGraphBackend({quickBackend, {}, [&] {
-                                                return OpenGlProbe{true, renderer, {}};
+                                                return GraphicsProbe{true, renderer, {}};
                                             }});
         QVERIFY2(choice.reason.contains(expectedPart), qPrintable(choice.reason));
     }
@@ -156,7 +215,7 @@ private Q_SLOTS:
     {
         const SceneGraphChoice choice = orvet::chooseSceneGraphBackend(
             {{}, {}, [] {
-                 return OpenGlProbe{false, {}, QStringLiteral("no GPU device")};
+                 return GraphicsProbe{false, {}, QStringLiteral("no GPU device")};
              }});
         QCOMPARE(choice.backend, SceneGraphBackend::Software);
         QVERIFY2(choice.reason.contains(QLatin1String("no GPU device")), qPrintable(choice.reason));

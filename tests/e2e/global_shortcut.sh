@@ -13,45 +13,21 @@ sample_env=$2
 artifacts=$3
 mkdir -p "$artifacts"
 
-if [[ "${ORVET_E2E_INSIDE_XVFB:-}" != 1 ]]; then
-  ORVET_E2E_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
+source "$(dirname "$0")/lib.sh"
+run_in_xvfb "$0" "$@"
 
-home=$(mktemp -d)
+make_home "$sample_env"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   rm -rf "$home"
 }
 trap cleanup EXIT
-mkdir -p "$home/config/orvet"
-install -m 600 "$sample_env" "$home/config/orvet/.env"
-export XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" HOME="$home"
 
 fail() {
   echo "$1" >&2
   import -window root "$artifacts/failure.png" || true
   exit 1
-}
-
-# The window of process $1, once visible.
-window_of() {
-  local w=""
-  for _ in $(seq 1 100); do
-    w=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1 || true)
-    [[ -n "$w" ]] && break
-    sleep 0.2
-  done
-  echo "$w"
-}
-
-# Waits until the window has the size $2 (WIDTHxHEIGHT).
-wait_size() {
-  for _ in $(seq 1 50); do
-    [[ "$(xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}')" == "$2" ]] && return 0
-    sleep 0.2
-  done
-  return 1
 }
 
 wait_focus() {
@@ -115,9 +91,13 @@ xdotool key Caps_Lock
 second=$!
 pids+=("$second")
 [[ -n "$(window_of "$second")" ]] || fail "the second instance did not start"
-sleep 1
+taken_line="Raccourci global Ctrl+Alt+Space : déjà pris par un autre programme"
+for _ in $(seq 1 50); do
+  grep -q "$taken_line" "$artifacts/second.log" && break
+  sleep 0.2
+done
 kill -0 "$second" 2>/dev/null || fail "the second instance ended"
-taken=$(grep -c "Raccourci global Ctrl+Alt+Space : déjà pris par un autre programme" "$artifacts/second.log" || true)
+taken=$(grep -c "$taken_line" "$artifacts/second.log" || true)
 [[ "$taken" == 1 ]] || { cat "$artifacts/second.log" >&2; fail "the taken shortcut was reported $taken times"; }
 if grep -q "Raccourci global" "$artifacts/orvet.log"; then
   fail "the first instance complained about its shortcut"

@@ -10,13 +10,11 @@ sample_env=$2
 artifacts=$3
 mkdir -p "$artifacts"
 
-if [[ "${ORVET_E2E_INSIDE_XVFB:-}" == 1 ]]; then
-  home=$(mktemp -d)
-  trap 'rm -rf "$home"' EXIT
-  mkdir -p "$home/config/orvet"
-  install -m 600 "$sample_env" "$home/config/orvet/.env"
-  export XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" HOME="$home"
-fi
+source "$(dirname "$0")/lib.sh"
+run_in_xvfb "$0" "$@"
+
+make_home "$sample_env"
+trap 'rm -rf "$home"' EXIT
 
 # Counts the pixels of the highlight and card-title blue (#2196F3).
 blue_pixels() {
@@ -30,12 +28,8 @@ run() {
   trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 
   # The window appears once the update check and the first sizing are done.
-  local window=""
-  for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
-    [[ -n "$window" ]] && break
-    sleep 0.2
-  done
+  local window
+  window=$(window_of "$pid")
   [[ -n "$window" ]] || { echo "the window never appeared" >&2; cat "$artifacts/orvet.log" >&2; exit 1; }
   # Then the search screen: its send button and link are drawn in that blue.
   for _ in $(seq 1 40); do
@@ -68,8 +62,4 @@ run() {
   echo "ok: hits shown; screenshots in $artifacts"
 }
 
-if [[ "${ORVET_E2E_INSIDE_XVFB:-}" == 1 ]]; then
-  run
-else
-  ORVET_E2E_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
+run

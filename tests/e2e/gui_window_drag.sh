@@ -10,26 +10,22 @@ sample_env=$2
 artifacts=$3
 mkdir -p "$artifacts"
 
+source "$(dirname "$0")/lib.sh"
+run_in_xvfb "$0" "$@"
+
 position() {
   xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'
 }
 
 run() {
-  home=$(mktemp -d)
-  mkdir -p "$home/config/orvet"
-  install -m 600 "$sample_env" "$home/config/orvet/.env"
-  export XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" HOME="$home"
+  make_home "$sample_env"
 
   "$app" >"$artifacts/orvet.log" 2>&1 &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 
-  local window=""
-  for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
-    [[ -n "$window" ]] && break
-    sleep 0.2
-  done
+  local window
+  window=$(window_of "$pid")
   [[ -n "$window" ]] || { echo "the window never appeared" >&2; cat "$artifacts/orvet.log" >&2; exit 1; }
 
   # The full-size window settles in the bottom-right corner once sized.
@@ -66,8 +62,4 @@ run() {
   echo "ok: the title bar moves the window; screenshots in $artifacts"
 }
 
-if [[ "${ORVET_E2E_INSIDE_XVFB:-}" == 1 ]]; then
-  run
-else
-  ORVET_E2E_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
+run

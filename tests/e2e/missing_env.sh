@@ -10,14 +10,12 @@ app=$1
 artifacts=$2
 mkdir -p "$artifacts"
 
-if [[ "${ORVET_E2E_INSIDE_XVFB:-}" != 1 ]]; then
-  ORVET_E2E_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
+source "$(dirname "$0")/lib.sh"
+run_in_xvfb "$0" "$@"
 
-home=$(mktemp -d)
+make_home # without a .env file
 pid=""
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" HOME="$home"
 title="Orvet ne peut pas démarrer"
 
 # The executable's own folder is looked at too: run a copy from an empty one.
@@ -28,12 +26,7 @@ closes_with() {
   "$home/bin/orvet" >"$artifacts/stdout.log" 2>"$artifacts/stderr.log" &
   pid=$!
 
-  window=""
-  for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
-    [[ -n "$window" ]] && break
-    sleep 0.2
-  done
+  window=$(window_named "$title")
   import -window root "$artifacts/message-window-$1.png" || true
   [[ -n "$window" ]] || { echo "no message window titled “$title”" >&2; cat "$artifacts/stderr.log" >&2; exit 1; }
 

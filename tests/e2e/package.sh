@@ -10,9 +10,8 @@ sample_env=$2
 artifacts=$3
 mkdir -p "$artifacts"
 
-if [[ "${ORVET_E2E_INSIDE_XVFB:-}" != 1 ]]; then
-  ORVET_E2E_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
+source "$(dirname "$0")/lib.sh"
+run_in_xvfb "$0" "$@"
 
 work=$(mktemp -d)
 pid=""
@@ -54,20 +53,11 @@ install -m 600 "$sample_env" "$home/config/orvet/.env"
 XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" HOME="$home" \
   "$work/root/usr/bin/orvet" >"$artifacts/orvet.log" 2>&1 &
 pid=$!
-window=""
-for _ in $(seq 1 100); do
-  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
-  [[ -n "$window" ]] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
+window=$(window_of "$pid")
 [[ -n "$window" ]] || { cat "$artifacts/orvet.log" >&2; fail "the packaged executable showed no window"; }
 # Sized by the program itself once it runs: the full-size screen.
 sized=""
-for _ in $(seq 1 50); do
-  [[ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')" == 1280x800 ]] && { sized=1; break; }
-  sleep 0.2
-done
+wait_size "$window" 1280x800 && sized=1
 sleep 1
 import -window root "$artifacts/started.png" || true
 [[ -n "$sized" ]] || fail "the packaged executable never sized its window"
