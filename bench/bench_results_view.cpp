@@ -292,6 +292,20 @@ int main(int argc, char **argv)
             return 1;
     }
 
+    // With ORVET_BENCH_SHOT=prefix, pictures of the view to compare looks:
+    // 20 hits, then the same with the second hit's text open.
+    if (const QByteArray shot = qgetenv("ORVET_BENCH_SHOT"); !shot.isEmpty()) {
+        if (!newSearch(20, 20))
+            return 1;
+        spin(400);
+        view.grabWindow().save(QString::fromUtf8(shot + "-20.png"));
+        expansion->setExpandedHighlight(QStringLiteral("r%1-1").arg(round), true);
+        spin(800);
+        view.grabWindow().save(QString::fromUtf8(shot + "-open.png"));
+        expansion->setExpandedHighlight(QStringLiteral("r%1-1").arg(round), false);
+        spin(800);
+    }
+
     // One page more on 1000 hits: a new search of 1000 (not measured), then
     // the page of 20 after them.
     if (!measure("append 20 to 1000 hits", [&] {

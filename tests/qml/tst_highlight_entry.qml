@@ -92,7 +92,7 @@ TestCase {
         compare(title.elide, Text.ElideRight)
         compare(title.lineCount, 1)
         verify(title.truncated)
-        compare(child(entryOf(view, "t2"), "titleButton").Accessible.name, "Congés payés")
+        compare(child(entryOf(view, "t2"), "title").Accessible.name, "Congés payés")
 
         // No query: one plain run.
         const plain = showHits([hit("t3")], "   ")
@@ -199,7 +199,7 @@ TestCase {
         TestSupport.clearRecords()
         tryCompare(ParametreController, "widthMinimizeSize", 120)
         const wasMinimized = ParametreController.isMinimized
-        mouseClick(child(entryOf(view, "tap"), "titleButton"))
+        mouseClick(child(entryOf(view, "tap"), "title"))
         tryCompare(TestSupport.openedUrls, "length", 1)
         compare(TestSupport.openedUrls[0],
                 TestSupport.portalRoot() + "/soc_c_v2_6/?soc=CONG#!/document/NOTE/987654")
