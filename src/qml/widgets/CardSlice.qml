@@ -26,28 +26,36 @@ Item {
 
     // A soft shadow, a little lower than the card (light from above): four
     // rings, each one pixel wider and fainter.
-    component Ring: Rectangle {
-        required property int spread
-        x: slice.shade - spread
-        y: slice._straight ? 0 : slice.cardTop - spread + 2
-        width: slice.width - 2 * slice.shade + 2 * spread
-        height: slice._straight ? slice.height : slice.cardBottom - slice.cardTop + 2 * spread
-        radius: slice._straight ? 0 : slice.radius + spread
-    }
-    Ring {
-        spread: 1
+    Rectangle {
+        x: slice.shade - 1
+        y: slice._straight ? 0 : slice.cardTop - 1 + 2
+        width: slice.width - 2 * slice.shade + 2
+        height: slice._straight ? slice.height : slice.cardBottom - slice.cardTop + 2
+        radius: slice._straight ? 0 : slice.radius + 1
         color: Qt.rgba(0, 0, 0, 0.055)
     }
-    Ring {
-        spread: 2
+    Rectangle {
+        x: slice.shade - 2
+        y: slice._straight ? 0 : slice.cardTop - 2 + 2
+        width: slice.width - 2 * slice.shade + 4
+        height: slice._straight ? slice.height : slice.cardBottom - slice.cardTop + 4
+        radius: slice._straight ? 0 : slice.radius + 2
         color: Qt.rgba(0, 0, 0, 0.043)
     }
-    Ring {
-        spread: 3
+    Rectangle {
+        x: slice.shade - 3
+        y: slice._straight ? 0 : slice.cardTop - 3 + 2
+        width: slice.width - 2 * slice.shade + 6
+        height: slice._straight ? slice.height : slice.cardBottom - slice.cardTop + 6
+        radius: slice._straight ? 0 : slice.radius + 3
         color: Qt.rgba(0, 0, 0, 0.031)
     }
-    Ring {
-        spread: 4
+    Rectangle {
+        x: slice.shade - 4
+        y: slice._straight ? 0 : slice.cardTop - 4 + 2
+        width: slice.width - 2 * slice.shade + 8
+        height: slice._straight ? slice.height : slice.cardBottom - slice.cardTop + 8
+        radius: slice._straight ? 0 : slice.radius + 4
         color: Qt.rgba(0, 0, 0, 0.019)
     }
 

@@ -229,10 +229,13 @@ Item {
             active: entry.entryOpen || entry._animating
             // The block's file is given the first time the text opens: a
             // closed row does nothing for it.
+            property bool _given: false
             function _load() {
-                if (active && source.toString() === "")
+                if (active && !_given) {
+                    _given = true
                     setSource(Qt.resolvedUrl("HighlightBody.qml"),
                               {styledText: entry._shownText, scrollY: entry._scrollY})
+                }
             }
             onActiveChanged: _load()
             Component.onCompleted: _load()
