@@ -529,6 +529,9 @@ Item {
                 // Keeps the last card clear of the window's bottom edge.
                 bottomMargin: 48
                 reuseItems: false
+                // Rows are made when they come on screen, never ahead in the
+                // background: nothing half-made is left behind by a new list.
+                cacheBuffer: 0
                 activeFocusOnTab: count > 0
                 keyNavigationEnabled: false
                 highlightMoveDuration: 120
