@@ -50,7 +50,24 @@ Item {
     readonly property int _spacing: 8
     readonly property int _bottom: lastInGroup ? 12 : 6
 
-    onEntryOpenChanged: _animating = true
+    // The list keeps rows that leave the screen and gives them other hits:
+    // while set aside, a row shows nothing of its own, and it comes back with
+    // its new hit's values, not animated.
+    property bool _pooled: false
+    ListView.onPooled: {
+        _pooled = true
+        _animating = false
+    }
+    ListView.onReused: {
+        _shownText = contentStyled
+        _scrollY = textScrollY
+        _pooled = false
+    }
+
+    onEntryOpenChanged: {
+        if (!_pooled)
+            _animating = true
+    }
     onContentStyledChanged: {
         if (contentStyled !== "")
             _shownText = contentStyled
@@ -226,7 +243,7 @@ Item {
             y: row.height + entry._spacing
             width: parent.width
             // Kept while the closing animation runs, so that the text slides away.
-            active: entry.entryOpen || entry._animating
+            active: !entry._pooled && (entry.entryOpen || entry._animating)
             // The block's file is given the first time the text opens: a
             // closed row does nothing for it.
             property bool _given: false
