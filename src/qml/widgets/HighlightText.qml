@@ -62,6 +62,9 @@ Item {
         _shownText = contentStyled
         _scrollY = textScrollY
         _pooled = false
+        // Whatever started while it changed hands ends at once.
+        _animating = false
+        heightAnimation.complete()
     }
 
     onEntryOpenChanged: {
@@ -79,6 +82,7 @@ Item {
     Behavior on height {
         enabled: entry._animating
         NumberAnimation {
+            id: heightAnimation
             duration: 300
             easing.type: Easing.InOutQuad
         }
