@@ -8,6 +8,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_results_view [repetitions] [closed]
 //
+// ORVET_BENCH_ONLY=text keeps the steps whose name holds the text;
+// ORVET_BENCH_SHOT=prefix saves pictures of the view (prefix-20.png, ...).
+//
 // "closed" closes every card first: the same change without any entry, to
 // tell the entries' share from the rest (grouping, side bar, cards, frame).
 //
@@ -259,7 +262,12 @@ int main(int argc, char **argv)
     };
     // Runs `step` repetitions + 2 times (the first two warm the caches) and
     // prints the median, 90th percentile and maximum of change → frame.
+    // ORVET_BENCH_ONLY=text measures only the steps whose name holds it (to
+    // profile one of them).
+    const QByteArray only = qgetenv("ORVET_BENCH_ONLY");
     auto measure = [&](const char *name, const std::function<bool()> &step) -> bool {
+        if (!only.isEmpty() && !QByteArray(name).contains(only))
+            return true;
         std::vector<double> times;
         std::vector<double> cpu;
         for (int r = 0; r < repetitions + 2; ++r) {
@@ -290,6 +298,20 @@ int main(int argc, char **argv)
         const std::string name = "new list of " + std::to_string(hits) + " hits";
         if (!measure(name.c_str(), [&] { return newSearch(hits, hits); }))
             return 1;
+    }
+
+    // With ORVET_BENCH_SHOT=prefix, pictures of the view to compare looks:
+    // 20 hits, then the same with the second hit's text open.
+    if (const QByteArray shot = qgetenv("ORVET_BENCH_SHOT"); !shot.isEmpty()) {
+        if (!newSearch(20, 20))
+            return 1;
+        spin(400);
+        view.grabWindow().save(QString::fromUtf8(shot + "-20.png"));
+        expansion->setExpandedHighlight(QStringLiteral("r%1-1").arg(round), true);
+        spin(800);
+        view.grabWindow().save(QString::fromUtf8(shot + "-open.png"));
+        expansion->setExpandedHighlight(QStringLiteral("r%1-1").arg(round), false);
+        spin(800);
     }
 
     // One page more on 1000 hits: a new search of 1000 (not measured), then

@@ -92,7 +92,7 @@ TestCase {
         compare(title.elide, Text.ElideRight)
         compare(title.lineCount, 1)
         verify(title.truncated)
-        compare(child(entryOf(view, "t2"), "titleButton").Accessible.name, "Congés payés")
+        compare(child(entryOf(view, "t2"), "title").Accessible.name, "Congés payés")
 
         // No query: one plain run.
         const plain = showHits([hit("t3")], "   ")
@@ -199,7 +199,7 @@ TestCase {
         TestSupport.clearRecords()
         tryCompare(ParametreController, "widthMinimizeSize", 120)
         const wasMinimized = ParametreController.isMinimized
-        mouseClick(child(entryOf(view, "tap"), "titleButton"))
+        mouseClick(child(entryOf(view, "tap"), "title"))
         tryCompare(TestSupport.openedUrls, "length", 1)
         compare(TestSupport.openedUrls[0],
                 TestSupport.portalRoot() + "/soc_c_v2_6/?soc=CONG#!/document/NOTE/987654")
@@ -328,5 +328,50 @@ TestCase {
         compare(dialog.visible, true)
         keyClick(Qt.Key_Escape)
         tryCompare(view, "fullTextDialog", null, 2000)
+    }
+
+    // The list gives the rows that leave to the rows that come: a row that
+    // showed an open, scrolled text shows its new hit as that hit is, at once.
+    function test_9_rowGivenToAnotherHitShowsThatHit() {
+        const hits = [hit("c0", {obj_cont_t: longText(), obj_titr_t: "Premier"})]
+        for (let i = 0; i < 30; ++i)
+            hits.push(hit("o" + i, {soc_short_s: "odd", obj_titr_t: "Titre " + i}))
+        ExpansionController.setExpandedHighlight("c0", true)
+        ExpansionController.setExpandedHighlight("o12", true)
+        const view = showHits(hits, "")
+        const list = child(view, "resultsList")
+        const first = entryOf(view, "c0")
+        const block = child(first, "textBlock")
+        tryVerify(() => block.contentHeight > block.height)
+        wait(50)
+        block.contentY = 40
+        tryVerify(() => ExpansionController.textScrollPosition("c0") === 40, 1000)
+        const closedHeight = entryOf(view, "o0").height
+
+        // "c0" leaves; its row serves a hit further down.
+        ExpansionController.setSelectedKey("odd")
+        tryCompare(list, "count", 20) // the header and the 19 hits of the first page left
+        wait(50)
+        for (let i = 0; i < list.count; ++i) {
+            const item = list.itemAtIndex(i)
+            if (!item || item.hitId === undefined || item.hitId === "")
+                continue
+            const n = item.hitId.substring(1)
+            compare(findChild(item, "title").text, "Titre " + n)
+            compare(item.entryOpen, item.hitId === "o12", item.hitId)
+            if (item.hitId !== "o12") {
+                compare(findChild(item, "textBlock"), null, item.hitId)
+                compare(item.height, closedHeight, item.hitId)
+            }
+        }
+
+        // Back to every guide: "c0" open again, its text where it was left.
+        ExpansionController.setSelectedKey(undefined)
+        const again = entryOf(view, "c0")
+        compare(again.entryOpen, true)
+        compare(findChild(again, "title").text, "Premier")
+        tryCompare(child(again, "textBlock"), "contentY", 40)
+        ExpansionController.setExpandedHighlight("c0", false)
+        ExpansionController.setExpandedHighlight("o12", false)
     }
 }

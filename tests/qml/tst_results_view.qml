@@ -305,7 +305,7 @@ TestCase {
         // The previous hits are still shown, under their count line.
         compare(child(view, "header").visible, true)
         compare(headerText(view), "10 résultat(s) affiché(s) sur 10 trouvé(s)")
-        verify(banner.y > child(view, "header").y)
+        tryVerify(() => banner.y > child(view, "header").y) // once laid out
         TestSupport.setSearchStatus(200)
         search(view, TestSupport.makeHits(2, "CONG", "Fiche", "x"))
         compare(banner.visible, false)

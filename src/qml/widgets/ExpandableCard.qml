@@ -23,6 +23,11 @@ Item {
 
     signal toggleRequested
 
+    // Set aside by the list for another group: its chevron then turns at once.
+    property bool _pooled: false
+    ListView.onPooled: _pooled = true
+    ListView.onReused: _pooled = false
+
     implicitHeight: topGap + 4 + headerRow.implicitHeight + (lastInGroup ? 4 : 0)
     height: implicitHeight
 
@@ -84,6 +89,7 @@ Item {
             // button (its tooltip stays above).
             property real _angle: card.cardOpen ? 180 : 0
             Behavior on _angle {
+                enabled: !card._pooled
                 NumberAnimation {
                     duration: 300
                     easing.type: Easing.InOutQuad

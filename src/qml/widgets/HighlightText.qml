@@ -50,7 +50,27 @@ Item {
     readonly property int _spacing: 8
     readonly property int _bottom: lastInGroup ? 12 : 6
 
-    onEntryOpenChanged: _animating = true
+    // The list keeps rows that leave the screen and gives them other hits:
+    // while set aside, a row shows nothing of its own, and it comes back with
+    // its new hit's values, not animated.
+    property bool _pooled: false
+    ListView.onPooled: {
+        _pooled = true
+        _animating = false
+    }
+    ListView.onReused: {
+        _shownText = contentStyled
+        _scrollY = textScrollY
+        _pooled = false
+        // Whatever started while it changed hands ends at once.
+        _animating = false
+        heightAnimation.complete()
+    }
+
+    onEntryOpenChanged: {
+        if (!_pooled)
+            _animating = true
+    }
     onContentStyledChanged: {
         if (contentStyled !== "")
             _shownText = contentStyled
@@ -62,6 +82,7 @@ Item {
     Behavior on height {
         enabled: entry._animating
         NumberAnimation {
+            id: heightAnimation
             duration: 300
             easing.type: Easing.InOutQuad
         }
@@ -138,85 +159,85 @@ Item {
                 Accessible.name: entry.badgeTooltip !== "" ? entry.badgeTooltip : badgeLabel.text
             }
 
-            // A plus or a minus in a circle, drawn rather than an icon.
-            AbstractButton {
+            // A plus or a minus in a circle, drawn rather than an icon. Plain
+            // items and pointer handlers rather than buttons: this row is
+            // built for every hit on screen, and the list row takes the
+            // keyboard (Space); this is for the mouse.
+            Rectangle {
                 id: toggleButton
                 objectName: "toggleButton"
                 x: badge.width + 4
                 anchors.verticalCenter: parent.verticalCenter
                 width: 36
                 height: 36
-                hoverEnabled: true
-                // The list row takes the keyboard (Space); this is for the mouse.
-                focusPolicy: Qt.NoFocus
-                ToolTip.visible: hovered
+                radius: width / 2
+                color: toggleTap.pressed ? "#BBDEFB" : toggleHover.hovered ? "#E3F2FD" : "transparent"
+                ToolTip.visible: toggleHover.hovered
                 ToolTip.delay: 500
                 ToolTip.text: entry.entryOpen ? "Cacher" : "Voir plus"
                 Accessible.role: Accessible.Button
                 Accessible.name: ToolTip.text
-                onClicked: entry.toggleRequested()
+                Accessible.onPressAction: entry.toggleRequested()
 
-                background: Rectangle {
-                    radius: width / 2
-                    color: toggleButton.pressed ? "#BBDEFB" : toggleButton.hovered ? "#E3F2FD"
-                                                                                 : "transparent"
+                HoverHandler {
+                    id: toggleHover
                 }
-                contentItem: Item {
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 18
-                        height: 18
-                        radius: 9
-                        color: "transparent"
-                        border.width: 2
-                        border.color: Theme.blue
-                    }
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 8
-                        height: 2
-                        color: Theme.blue
-                    }
-                    Rectangle {
-                        anchors.centerIn: parent
-                        visible: !entry.entryOpen
-                        width: 2
-                        height: 8
-                        color: Theme.blue
-                    }
+                TapHandler {
+                    id: toggleTap
+                    onTapped: entry.toggleRequested()
+                }
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 18
+                    height: 18
+                    radius: 9
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Theme.blue
+                }
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 8
+                    height: 2
+                    color: Theme.blue
+                }
+                Rectangle {
+                    anchors.centerIn: parent
+                    visible: !entry.entryOpen
+                    width: 2
+                    height: 8
+                    color: Theme.blue
                 }
             }
 
-            AbstractButton {
+            Text {
                 id: titleButton
-                objectName: "titleButton"
+                objectName: "title"
                 x: toggleButton.x + toggleButton.width + 4
                 width: row.width - x
                 height: row.height
-                focusPolicy: Qt.NoFocus
-                hoverEnabled: true
+                // Escaped server text with the highlight runs: never AutoText.
+                text: entry.titleStyled
+                textFormat: Text.StyledText
+                font.pixelSize: 16
+                font.bold: true
+                font.underline: titleHover.hovered || entry.current
+                color: "black"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+                verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.Link
                 Accessible.name: entry.titleText
-                onClicked: entry.linkActivated()
-
-                contentItem: Text {
-                    objectName: "title"
-                    // Escaped server text with the highlight runs: never AutoText.
-                    text: entry.titleStyled
-                    textFormat: Text.StyledText
-                    font.pixelSize: 16
-                    font.bold: true
-                    font.underline: titleButton.hovered || entry.current
-                    color: "black"
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    wrapMode: Text.NoWrap
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: null
+                Accessible.onPressAction: entry.linkActivated()
 
                 HoverHandler {
+                    id: titleHover
                     cursorShape: Qt.PointingHandCursor
+                }
+                TapHandler {
+                    onTapped: entry.linkActivated()
                 }
             }
         }
@@ -226,10 +247,19 @@ Item {
             y: row.height + entry._spacing
             width: parent.width
             // Kept while the closing animation runs, so that the text slides away.
-            active: entry.entryOpen || entry._animating
-            Component.onCompleted: setSource(Qt.resolvedUrl("HighlightBody.qml"),
-                                             {styledText: entry._shownText,
-                                              scrollY: entry._scrollY})
+            active: !entry._pooled && (entry.entryOpen || entry._animating)
+            // The block's file is given the first time the text opens: a
+            // closed row does nothing for it.
+            property bool _given: false
+            function _load() {
+                if (active && !_given) {
+                    _given = true
+                    setSource(Qt.resolvedUrl("HighlightBody.qml"),
+                              {styledText: entry._shownText, scrollY: entry._scrollY})
+                }
+            }
+            onActiveChanged: _load()
+            Component.onCompleted: _load()
             onLoaded: {
                 const block = item as HighlightBody
                 block.scrolled.connect(y => {

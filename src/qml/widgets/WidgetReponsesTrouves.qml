@@ -528,7 +528,12 @@ Item {
                 topMargin: 8
                 // Keeps the last card clear of the window's bottom edge.
                 bottomMargin: 48
-                reuseItems: false
+                // Rows leaving (a guide chosen, a card closed, a scroll) are
+                // kept for the rows coming: cheaper than made again.
+                reuseItems: true
+                // Rows are made when they come on screen, never ahead in the
+                // background: nothing half-made is left behind by a new list.
+                cacheBuffer: 0
                 activeFocusOnTab: count > 0
                 keyNavigationEnabled: false
                 highlightMoveDuration: 120
