@@ -239,9 +239,11 @@ private:
         const std::shared_ptr<RemotePictures> self = shared_from_this(); // alive until it ends
         if (!_network) // opened with the first picture, not at start
             _network = CachedNetworkFactory(_cacheDirectory).create(this);
-        const http_text::BytesReply answer = co_await http_text::getBytes(
-            *_network, QNetworkRequest(url),
-            http_text::Limits{http_text::Deadlines::standard(), kMaximumPictureBytes, {}});
+        // A named argument: g++ 12 destroys a braced temporary passed by
+        // value to a coroutine twice.
+        http_text::Limits limits{http_text::Deadlines::standard(), kMaximumPictureBytes, {}};
+        const http_text::BytesReply answer =
+            co_await http_text::getBytes(*_network, QNetworkRequest(url), std::move(limits));
         const http_text::TextReply &reply = answer.reply;
         Fetched fetched;
         if (reply.complete) {

@@ -45,8 +45,11 @@ QCoro::Task<std::optional<SocModel>> SocInfoApi::fetchSocInfo() const
             co_return std::nullopt;
 
         QNetworkAccessManager &manager = _manager ? *_manager : network();
-        const http_text::TextReply reply = co_await http_text::getText(
-            manager, QNetworkRequest(url), http_text::Limits{_deadlines, kMaxAnswerBytes, {}});
+        // A named argument: g++ 12 destroys a braced temporary passed by
+        // value to a coroutine twice.
+        http_text::Limits limits{_deadlines, kMaxAnswerBytes, {}};
+        const http_text::TextReply reply =
+            co_await http_text::getText(manager, QNetworkRequest(url), std::move(limits));
         if (reply.status != 200 || !reply.complete || !reply.text)
             co_return std::nullopt;
         co_return SocModel::fromJson(parseJson(*reply.text));

@@ -108,8 +108,11 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
     }
 
     QNetworkAccessManager &manager = _manager ? *_manager : network();
-    const http_text::BytesReply received = co_await http_text::getBytes(
-        manager, request, http_text::Limits{_deadlines, kMaxAnswerBytes, std::move(abort)});
+    // A named argument: g++ 12 destroys a braced temporary passed by value to a
+    // coroutine twice.
+    http_text::Limits limits{_deadlines, kMaxAnswerBytes, std::move(abort)};
+    const http_text::BytesReply received =
+        co_await http_text::getBytes(manager, request, std::move(limits));
     const http_text::TextReply &reply = received.reply;
     using http_text::Outcome;
     switch (reply.outcome) {
