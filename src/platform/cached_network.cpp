@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -406,8 +407,15 @@ void CachedNetworkFactory::install(QQmlEngine *engine, QString directory)
     // The engine does not own its factory: delete it with the engine. The
     // picture store goes when its last user does.
     auto *factory = new CachedNetworkFactory(std::move(directory));
-    factory->_pictures.reset(new RemotePictures(factory->directory()),
-                             [](RemotePictures *store) { store->deleteLater(); });
+    // Deleted at once on its own thread (the engine's end may be the
+    // program's, with no event loop left to run a deleteLater), else later
+    // there.
+    factory->_pictures.reset(new RemotePictures(factory->directory()), [](RemotePictures *store) {
+        if (store->thread() == QThread::currentThread())
+            delete store;
+        else
+            store->deleteLater();
+    });
     engine->setNetworkAccessManagerFactory(factory);
     QObject::connect(engine, &QObject::destroyed, [factory] { delete factory; });
 }

@@ -1,7 +1,9 @@
 // One Qt Quick Test runner for every QML test file: the application's QML
 // module, its controllers registered over the test's loopback servers and
 // platform fakes, French locale and the Material style as in the app.
+#include "controllers/soc_info_controller.h"
 #include "platform/cached_network.h"
+#include "state/controller_registry.h"
 #include "test_support.h"
 
 #include <QCoroQml>
@@ -10,6 +12,7 @@
 #include <QQuickStyle>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
@@ -37,6 +40,16 @@ public Q_SLOTS:
         _support = new TestSupport(this);
         _support->registerControllers();
         qmlRegisterSingletonInstance("OrvetTest", 1, 0, "TestSupport", _support);
+    }
+
+    // The guide list asked for at registration has arrived before the
+    // engine goes: a short test file would otherwise end with its request
+    // (a suspended coroutine) still in flight, which the leak check reports.
+    void cleanupTestCase()
+    {
+        const auto *guides = orvet::ControllerRegistry::instance().find<orvet::SocInfoController>();
+        if (guides)
+            QTest::qWaitFor([guides] { return guides->socInfoObject() != nullptr; }, 5000);
     }
 
 private:
