@@ -4,7 +4,10 @@ namespace orvet {
 
 using namespace json_fields;
 
-SolrApiResponse SolrApiResponse::fromJson(const Json &object)
+namespace {
+
+// The answer's two members, both objects, or ModelError.
+std::pair<const Json *, const Json *> headerAndResponse(const Json &object)
 {
     if (!object.is_object())
         throw ModelError("the answer is not an object");
@@ -14,28 +17,27 @@ SolrApiResponse SolrApiResponse::fromJson(const Json &object)
     const Json &response = require(object, "response");
     if (!response.is_object())
         throw ModelError("member \"response\" is not an object");
+    return {&header, &response};
+}
 
+} // namespace
+
+SolrApiResponse SolrApiResponse::fromJson(const Json &object)
+{
+    const auto [header, response] = headerAndResponse(object);
     SolrApiResponse answer;
-    answer._responseHeader = header;
-    answer._response = SolrResponse::fromJson(response);
+    answer._responseHeader = *header;
+    answer._response = SolrResponse::fromJson(*response);
     return answer;
 }
 
 SolrApiResponse SolrApiResponse::fromJson(Json &&object)
 {
-    if (!object.is_object())
-        throw ModelError("the answer is not an object");
-    // `object` is ours: its header may be moved out once all is checked.
-    Json &header = const_cast<Json &>(require(object, "responseHeader"));
-    if (!header.is_object())
-        throw ModelError("member \"responseHeader\" is not an object");
-    const Json &response = require(object, "response");
-    if (!response.is_object())
-        throw ModelError("member \"response\" is not an object");
-
+    const auto [header, response] = headerAndResponse(object);
     SolrApiResponse answer;
-    answer._response = SolrResponse::fromJson(response);
-    answer._responseHeader = std::move(header);
+    answer._response = SolrResponse::fromJson(*response);
+    // `object` is ours: its header is moved out once all is checked.
+    answer._responseHeader = std::move(const_cast<Json &>(*header));
     return answer;
 }
 
