@@ -18,4 +18,12 @@ QtObject {
 
     readonly property string assets: "qrc:/qt/qml/Orvet/assets/"
     function icon(name) { return assets + "icons/" + name + ".svg" }
+
+    // Text from the server for a tooltip, whose label reads markup: escaped,
+    // then marked up so that it shows exactly as written.
+    function toolTipText(text: string): string {
+        if (text === "")
+            return ""
+        return "<span>" + text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + "</span>"
+    }
 }

@@ -103,7 +103,10 @@ TestCase {
         const view = showHits([hit("b1"), hit("b2", {soc_short_s: "zz"}), hit("b3", {soc_short_s: "odd"})])
         const badge = child(entryOf(view, "b1"), "badge")
         compare(badge.color, Qt.color("#1E88E5"))
-        compare(badge.ToolTip.text, "Congés & absences")
+        compare(badge.ToolTip.text, "<span>Congés &amp; absences</span>")
+        // The server's markup is shown as written, never interpreted.
+        compare(Theme.toolTipText("<img src=\"http://x/\">R&D"),
+                "<span>&lt;img src=\"http://x/\"&gt;R&amp;D</span>")
         compare(child(badge, "badgeText").text, "CONG")
 
         const unknown = child(entryOf(view, "b2"), "badge")

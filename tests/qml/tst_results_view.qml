@@ -281,7 +281,7 @@ TestCase {
         const cong = guideRow(view, "CONG")
         compare(child(cong, "guideKey").text, "CONG")
         compare(child(cong, "guideKey").color, Qt.color("#1E88E5"))
-        compare(cong.ToolTip.text, "Congés & absences")
+        compare(cong.ToolTip.text, "<span>Congés &amp; absences</span>")
         tryCompare(child(cong, "logo"), "status", Image.Ready, 5000)
         compare(child(cong, "logoPlaceholder").visible, false)
 

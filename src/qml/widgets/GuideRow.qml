@@ -32,7 +32,7 @@ AbstractButton {
 
     ToolTip.visible: label !== "" && (hovered || current)
     ToolTip.delay: hovered ? 500 : 0
-    ToolTip.text: label
+    ToolTip.text: Theme.toolTipText(label)
     Accessible.role: Accessible.Button
     Accessible.name: keyText + (label !== "" ? ", " + label : "") + ", " + count + " résultat(s)"
                      + (selected ? ", sélectionné" : "")

@@ -154,7 +154,7 @@ Item {
                 }
 
                 ToolTip.visible: badgeHover.hovered && entry.badgeTooltip !== ""
-                ToolTip.text: entry.badgeTooltip
+                ToolTip.text: Theme.toolTipText(entry.badgeTooltip)
                 Accessible.role: Accessible.StaticText
                 Accessible.name: entry.badgeTooltip !== "" ? entry.badgeTooltip : badgeLabel.text
             }
