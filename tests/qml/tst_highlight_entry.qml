@@ -364,7 +364,8 @@ TestCase {
             compare(item.entryOpen, item.hitId === "o12", item.hitId)
             if (item.hitId !== "o12") {
                 compare(findChild(item, "textBlock"), null, item.hitId)
-                compare(item.height, closedHeight, item.hitId)
+                // Its size follows once the row is laid out again.
+                tryCompare(item, "height", closedHeight, 2000, item.hitId)
             }
         }
 
