@@ -1,5 +1,5 @@
 // Cleaning and highlighting of server text against a typed query:
-// cleanText, highlightMatches and toStyledText. The input holds the query,
+// shownText, cleanText, highlightMatches and toStyledText. The input holds the query,
 // then the text (FuzzedDataProvider's "\ " ends the query).
 #include "fuzz_input.h"
 #include "utils/text_highlight.h"
@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QList<orvet::StyledRun> runs = orvet::highlightMatches(text, query);
     (void)orvet::toStyledText(runs);
-    // The runs are the cleaned text cut into pieces: nothing lost, nothing added.
+    // The runs are the shown text cut into pieces: nothing lost, nothing added.
     QString joined;
     for (const orvet::StyledRun &run : runs)
         joined += run.text;
-    if (joined != orvet::cleanText(text))
+    if (joined != orvet::shownText(text))
         __builtin_trap();
     return 0;
 }

@@ -91,6 +91,7 @@ QCoro::Task<> ParametreController::toggleWindowSize()
     const BusyScope busy(_busy);
     const double scale = *_scaleFactor;
     if (_isMinimized) {
+        Q_EMIT aboutToGrow();
         const double width = _lastFullSize ? _lastFullSize->width() : _fullSizeWidth * scale;
         const double height = _lastFullSize ? _lastFullSize->height() : _fullSizeHeight * scale;
         co_await resizeAndPositionWindow(true, width, height);

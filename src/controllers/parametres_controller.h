@@ -72,6 +72,9 @@ Q_SIGNALS:
     // The search screen was brought to the user: its field takes the
     // keyboard focus with its text selected.
     void summoned();
+    // The compact window is about to grow to the full size: its mascot must
+    // go before the window grows, or the larger window shows it for a frame.
+    void aboutToGrow();
 
 private:
     QCoro::Task<> _initialize();

@@ -27,6 +27,7 @@ Item {
     // instead of an unpainted (black) area while the screen is being built.
     function _rebuild() {
         const minimized = ParametreController.isMinimized
+        _growing = false
         loader.sourceComponent = null
         loader.asynchronous = !minimized
         loader.sourceComponent = minimized ? compact : fullSize
@@ -42,23 +43,36 @@ Item {
         focusSearchField(true)
     }
 
+    // From the mascot to the full size: the mascot goes before the window
+    // grows, and the full-size frame stands in until the screen is built.
+    property bool _growing: false
+    function _onAboutToGrow() {
+        _growing = true
+        loader.sourceComponent = null
+    }
+
     Component.onCompleted: {
         _rebuild()
         ParametreController.summoned.connect(_onSummoned)
+        ParametreController.aboutToGrow.connect(_onAboutToGrow)
     }
-    Component.onDestruction: ParametreController.summoned.disconnect(_onSummoned)
+    Component.onDestruction: {
+        ParametreController.summoned.disconnect(_onSummoned)
+        ParametreController.aboutToGrow.disconnect(_onAboutToGrow)
+    }
 
     Rectangle {
         objectName: "buildingFrame"
         anchors.fill: parent
         visible: loader.status !== Loader.Ready
-        color: ParametreController.isMinimized ? Theme.darkBlue : Theme.frame
+        readonly property bool _compact: ParametreController.isMinimized && !modeSwitch._growing
+        color: _compact ? Theme.darkBlue : Theme.frame
 
         // The title bar's place, so that the screen builds in place.
         Rectangle {
             width: parent.width
             height: 52
-            visible: !ParametreController.isMinimized
+            visible: !parent._compact
             color: Theme.accent
         }
     }

@@ -96,11 +96,13 @@ const ResultsModel::DocText &ResultsModel::_text(int doc, int role) const
     DocText &text = _texts[size_t(doc)];
     const SolrDocument &hit = _docs[doc];
     if (!text.hasTitle) {
-        text.title = decodeHtmlEntities(hit.objTitrT());
+        text.title = shownText(hit.objTitrT());
         text.hasTitle = true;
     }
     if (role == TitleStyledRole && !text.hasTitleStyled) {
-        text.titleStyled = toStyledText(highlightMatches(text.title, _query));
+        // The title is already decoded: decoding it again would read a
+        // literal "&nbsp;" as a space.
+        text.titleStyled = toStyledText(highlightShownMatches(text.title, _query));
         text.hasTitleStyled = true;
     }
     if (role == ContentStyledRole && !text.hasContentStyled) {
@@ -162,7 +164,8 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
     case TitleStyledRole:
         return _text(row.doc, role).titleStyled;
     case ContentRole:
-        return hit.objContT();
+        // What the full-text dialog shows and copies: the text as shown.
+        return shownText(hit.objContT());
     case ContentStyledRole:
         return row.open ? _text(row.doc, role).contentStyled : QString();
     case SocShortSRole:

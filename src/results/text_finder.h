@@ -7,9 +7,11 @@
 
 namespace orvet {
 
-// A hit's text as the full-text dialog shows it: cleaned, the query's words
+// A hit's text as the full-text dialog shows it: the query's words
 // highlighted, and every occurrence of a searched word marked (accents and
 // case ignored, like the highlighting), the current one in its own colour.
+// `text` is the shown text (shownText) and is shown as it is: decoding it
+// again would turn a literal "&nbsp;" into a space.
 class TextFinder : public QObject
 {
     Q_OBJECT
@@ -59,10 +61,9 @@ private:
     QString _text;
     QString _query;
     QString _needle;
-    QString _cleaned;
-    QList<std::pair<qsizetype, qsizetype>> _queryRuns; // highlighted spans of _cleaned
-    QList<qsizetype> _matches;                         // starts of the needle in _cleaned
-    qsizetype _needleLength = 0;
+    // Spans [start, end) of _text; the needle's occurrences never overlap.
+    QList<std::pair<qsizetype, qsizetype>> _queryRuns;
+    QList<std::pair<qsizetype, qsizetype>> _matches;
     int _current = -1;
     QString _styled;
 };

@@ -1,5 +1,7 @@
 #include "utils/text_highlight.h"
 
+#include "utils/html_entities.h"
+
 #include <QHash>
 #include <QtDebug>
 #include <algorithm>
@@ -95,78 +97,64 @@ bool isWhiteSpace(char16_t c)
     return QChar::isSpace(c) || c == 0xFEFF;
 }
 
-struct Replacement
+bool isDroppedMark(char16_t c)
 {
-    QStringView reference; // without its '&'
-    QStringView text;
-};
+    return c >= 0x0300 && c <= 0x036F;
+}
 
-// In this order; "&amp;" last, so that "&amp;nbsp;" stays "&nbsp;". No
-// replacement holds a '&' or a letter, so one pass that tries them all at each
-// '&' gives what replacing them one after the other would.
-constexpr std::array<Replacement, 5> kReplacements{{
-    {u"hellip;", u"..."},
-    {u"ndash;", u"\u2013"},
-    {u"rsquo;", u"'"},
-    {u"nbsp;", u" "},
-    {u"amp;", u"&"},
-}};
-
-// Steps 2 to 8 of cleanText on the folded text.
-QString replaceReferencesAndSpaces(QStringView text)
+// Folds `text` onto `out`; with `origin`, notes for each code unit written
+// where its source character starts in `text`.
+void foldInto(QStringView text, QString &out, QList<qsizetype> *origin)
 {
-    QString out;
-    out.reserve(text.size());
-    bool pendingSpace = false;
-    const auto write = [&](QStringView piece) {
-        // Trimmed at both ends: a space is written only between two pieces.
-        if (pendingSpace && !out.isEmpty())
-            out.append(u' ');
-        pendingSpace = false;
-        out.append(piece);
-    };
-
+    LatinFolding *folding = nullptr;
     const qsizetype n = text.size();
-    qsizetype runStart = 0;
-    const auto flushRun = [&](qsizetype end) {
-        if (end > runStart)
-            write(text.sliced(runStart, end - runStart));
+    qsizetype copied = 0;
+    const auto copyUpTo = [&](qsizetype end) {
+        out.append(text.sliced(copied, end - copied));
+        if (origin) {
+            for (qsizetype k = copied; k < end; ++k)
+                origin->append(k);
+        }
     };
-    for (qsizetype i = 0; i < n;) {
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        if (c == u' ' && i > runStart && i + 1 < n && text[i + 1] != u'&' &&
-            !isWhiteSpace(text[i + 1].unicode())) {
-            // A single space between two words is kept as it stands (a '&' after
-            // it may be "&nbsp;", which joins it).
-            ++i;
+        if (c < 0x80)
             continue;
-        }
-        if (isWhiteSpace(c)) {
-            flushRun(i);
-            pendingSpace = true;
-            runStart = ++i;
-            continue;
-        }
-        if (c == u'&') {
-            const QStringView rest = text.sliced(i + 1);
-            const auto match =
-                std::find_if(kReplacements.begin(), kReplacements.end(),
-                             [&](const Replacement &r) { return rest.startsWith(r.reference); });
-            if (match != kReplacements.end()) {
-                flushRun(i);
-                if (match->text == u" ")
-                    pendingSpace = true;
-                else
-                    write(match->text);
-                i += 1 + match->reference.size();
-                runStart = i;
-                continue;
+        copyUpTo(i);
+        const qsizetype written = out.size();
+        qsizetype width = 1;
+        if (c == 0x00A0) {
+            out.append(u' ');
+        } else if (isDroppedMark(c)) {
+            // Combining marks are dropped.
+        } else if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                if (!folding)
+                    folding = &latinFolding();
+                folding->appendFolded(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+                width = 2;
+            } else {
+                out.append(QChar(c)); // a lone surrogate is kept as received
             }
+        } else {
+            if (!folding)
+                folding = &latinFolding();
+            folding->appendFolded(out, c);
         }
-        ++i;
+        if (origin) {
+            for (qsizetype k = written; k < out.size(); ++k)
+                origin->append(i);
+        }
+        i += width - 1;
+        copied = i + 1;
     }
-    flushRun(n);
-    return out;
+    copyUpTo(n);
+}
+
+// What matching adds to folding; one code unit for one, so that origins hold.
+void unifyApostrophes(QString &folded)
+{
+    folded.replace(QChar(0x2019), QChar(u'\''));
 }
 
 // The words of a query, matched as the regular expression \b(w1|w2|…)\b would
@@ -284,73 +272,115 @@ QString foldAccents(QStringView text)
 {
     QString out;
     out.reserve(text.size());
-    LatinFolding *folding = nullptr;
-    const qsizetype n = text.size();
-    qsizetype copied = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80)
-            continue;
-        out.append(text.sliced(copied, i - copied));
-        if (c == 0x00A0) {
-            out.append(u' ');
-        } else if (c >= 0x0300 && c <= 0x036F) {
-            // Combining marks are dropped.
-        } else if (QChar::isSurrogate(c)) {
-            if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-                if (!folding)
-                    folding = &latinFolding();
-                folding->appendFolded(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-                ++i;
-            } else {
-                out.append(QChar(c)); // a lone surrogate is kept as received
-            }
-        } else {
-            if (!folding)
-                folding = &latinFolding();
-            folding->appendFolded(out, c);
-        }
-        copied = i + 1;
-    }
-    if (copied == 0)
-        return text.toString();
-    out.append(text.sliced(copied));
+    foldInto(text, out, nullptr);
     return out;
+}
+
+QString simplifiedSpaces(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end == runStart)
+            return;
+        // Trimmed at both ends: a space is written only between two words.
+        if (pendingSpace && !out.isEmpty())
+            out.append(u' ');
+        pendingSpace = false;
+        out.append(text.sliced(runStart, end - runStart));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u' ' && i > runStart && i + 1 < text.size() &&
+            !isWhiteSpace(text[i + 1].unicode()))
+            continue; // a single space between two words is kept as it stands
+        if (isWhiteSpace(c)) {
+            flushRun(i);
+            pendingSpace = true;
+            runStart = i + 1;
+        }
+    }
+    flushRun(text.size());
+    return out;
+}
+
+QString shownText(QStringView text)
+{
+    return simplifiedSpaces(decodeHtmlEntities(text));
+}
+
+std::pair<qsizetype, qsizetype> FoldedText::sourceSpan(QStringView shown, qsizetype from,
+                                                       qsizetype to) const
+{
+    const qsizetype start = origin[from];
+    qsizetype end = origin[to - 1];
+    const bool pair =
+        shown[end].isHighSurrogate() && end + 1 < shown.size() && shown[end + 1].isLowSurrogate();
+    end += pair ? 2 : 1;
+    while (end < shown.size() && isDroppedMark(shown[end].unicode()))
+        ++end;
+    return {start, end};
+}
+
+FoldedText foldForMatching(QStringView shown)
+{
+    FoldedText folded;
+    folded.text.reserve(shown.size());
+    folded.origin.reserve(shown.size());
+    foldInto(shown, folded.text, &folded.origin);
+    unifyApostrophes(folded.text);
+    return folded;
 }
 
 QString cleanText(QStringView text)
 {
-    const QString folded = foldAccents(text);
-    return replaceReferencesAndSpaces(folded);
+    QString folded = foldAccents(shownText(text));
+    unifyApostrophes(folded);
+    return folded;
 }
 
 QList<StyledRun> highlightMatches(QStringView text, QStringView query)
 {
-    const QString cleanedText = cleanText(text);
+    return highlightShownMatches(shownText(text), query);
+}
+
+QList<StyledRun> highlightShownMatches(QStringView shown, QStringView query)
+{
     const QString cleanedQuery = cleanText(query);
     if (cleanedQuery.isEmpty())
-        return {StyledRun{cleanedText, false}};
+        return {StyledRun{shown.toString(), false}};
 
     const QueryWords &words = wordsFor(cleanedQuery);
-    QString folded(cleanedText.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < cleanedText.size(); ++i)
-        folded[i] = QChar(QueryWords::fold(cleanedText[i].unicode()));
+    const FoldedText folded = foldForMatching(shown);
+    const QString &matched = folded.text;
+    QString caseFolded(matched.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < matched.size(); ++i)
+        caseFolded[i] = QChar(QueryWords::fold(matched[i].unicode()));
 
     QList<StyledRun> runs;
-    qsizetype last = 0;
-    for (qsizetype at = 0; at < cleanedText.size();) {
-        const qsizetype end = words.matchAt(cleanedText, folded, at);
+    qsizetype last = 0; // in the shown text
+    for (qsizetype at = 0; at < matched.size();) {
+        const qsizetype end = words.matchAt(matched, caseFolded, at);
         if (end < 0) {
             ++at;
             continue;
         }
-        if (last < at)
-            runs.append({cleanedText.sliced(last, at - last), false});
-        runs.append({cleanedText.sliced(at, end - at), true});
-        last = at = end;
+        auto [start, stop] = folded.sourceSpan(shown, at, end);
+        // Two matches within one character's expansion share that character:
+        // the first one draws it.
+        start = std::max(start, last);
+        if (start < stop) {
+            if (last < start)
+                runs.append({shown.sliced(last, start - last).toString(), false});
+            runs.append({shown.sliced(start, stop - start).toString(), true});
+            last = stop;
+        }
+        at = end;
     }
-    if (last < cleanedText.size())
-        runs.append({cleanedText.sliced(last), false});
+    if (last < shown.size())
+        runs.append({shown.sliced(last).toString(), false});
     return runs;
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <utility>
 
 namespace orvet {
 
@@ -18,24 +19,57 @@ struct StyledRun
 // The colour of the query's words in titles and texts.
 inline constexpr auto kHighlightColor = "#2196F3";
 
-// The first step of cleanText: Latin letters lose their accents and other marks
-// (é → e, Ç → C, ø → o), Latin ligatures become letter pairs (œ → oe, ß → ss),
-// a no-break space becomes a space and the combining marks U+0300 to U+036F are
-// dropped. Every other character, Latin punctuation such as ’ or « included,
-// stays as it is.
+// Latin letters lose their accents and other marks (é → e, Ç → C, ø → o),
+// Latin ligatures become letter pairs (œ → oe, ß → ss), a no-break space
+// becomes a space and the combining marks U+0300 to U+036F are dropped. Every
+// other character, Latin punctuation such as ’ or « included, stays as it is.
 [[nodiscard]] QString foldAccents(QStringView text);
 
-// The text as titles and contents are shown and searched: accents folded, the
-// references &hellip; &ndash; &rsquo; &nbsp; and then &amp; replaced (so
-// "&amp;nbsp;" ends as the literal "&nbsp;"), every run of white space made one
-// space, and the ends trimmed. Any other reference stays as written.
+// Every run of white space (Unicode spaces, the no-break space and the
+// byte-order mark included) made one space, and the ends trimmed.
+[[nodiscard]] QString simplifiedSpaces(QStringView text);
+
+// A hit's title or text as it is shown: every HTML character reference decoded
+// once (so "&amp;nbsp;" shows "&nbsp;"), then simplifiedSpaces. Accents and
+// ligatures stay as written.
+[[nodiscard]] QString shownText(QStringView text);
+
+// A shown text in the form it is matched in: foldAccents, and the typographic
+// apostrophe ’ made a straight one, so that "l'arret" finds "l’arrêt" (and the
+// other way round) whichever of the two the server or the user wrote. Every
+// code unit keeps where it comes from in the shown text.
+struct FoldedText
+{
+    QString text;
+    // For each code unit of `text`, where its source character starts in the
+    // shown text.
+    QList<qsizetype> origin;
+
+    // The part of `shown` that text[from, to) comes from, in whole source
+    // characters: from the start of the character that gave text[from] to the
+    // end of the one that gave text[to - 1]. A character here is one code
+    // point (a surrogate pair is one) with the combining marks U+0300 to U+036F
+    // that follow it, which folding drops. `from < to` and `to <= text.size()`.
+    [[nodiscard]] std::pair<qsizetype, qsizetype> sourceSpan(QStringView shown, qsizetype from,
+                                                             qsizetype to) const;
+};
+[[nodiscard]] FoldedText foldForMatching(QStringView shown);
+
+// The matching form of a text as received: foldForMatching(shownText(text)).
+// Queries are cleaned with it too.
 [[nodiscard]] QString cleanText(QStringView text);
 
-// cleanText(text) cut into runs, the whole words of cleanText(query) in the
-// highlighted ones (ASCII word boundaries, case ignored, the words taken
-// literally and tried in query order). The runs' texts joined give
-// cleanText(text). An empty query gives one plain run of the whole text.
+// shownText(text) cut into runs, the highlighted ones holding the whole words
+// of cleanText(query). Which words are highlighted is decided on the matching
+// form (ASCII word boundaries, case ignored, the words taken literally and
+// tried in query order), and each match is drawn over the whole characters of
+// the shown text it comes from. The runs' texts joined give shownText(text).
+// An empty query gives one plain run of the whole text.
 [[nodiscard]] QList<StyledRun> highlightMatches(QStringView text, QStringView query);
+
+// The same over a text already shown, taken as it is (never decoded again):
+// the runs' texts joined give `shown`.
+[[nodiscard]] QList<StyledRun> highlightShownMatches(QStringView shown, QStringView query);
 
 // The runs as Qt Quick styled text (valid for Text.StyledText and
 // Text.RichText): every text escaped, so that server text is never read as

@@ -17,7 +17,8 @@ class TextTools : public QObject
 public:
     explicit TextTools(QObject *parent = nullptr);
 
-    // Styled text (Text.StyledText or Text.RichText) of highlightMatches.
+    // Styled text (Text.StyledText or Text.RichText) of highlightMatches: server
+    // text as received, shown decoded with the query's words highlighted.
     Q_INVOKABLE [[nodiscard]] QString highlighted(const QString &text, const QString &query) const;
     // The full HTML5 set of character references.
     Q_INVOKABLE [[nodiscard]] QString decodeFull(const QString &text) const;

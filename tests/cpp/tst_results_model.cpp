@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoroQmlTask>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -255,7 +256,8 @@ private Q_SLOTS:
         const QModelIndex entry = model->index(1, 0);
         QCOMPARE(entry.data(ResultsModel::TitleTextRole).toString(), u"Congés <b>payés</b>"_s);
         QCOMPARE(entry.data(ResultsModel::TitleStyledRole).toString(),
-                 u"<font color=\"#2196F3\"><b>Conges</b></font> &lt;b&gt;payes&lt;/b&gt;"_s);
+                 u"<font color=\"#2196F3\"><b>Congés</b></font> &lt;b&gt;payés&lt;/b&gt;"_s);
+        QCOMPARE(entry.data(ResultsModel::ContentRole).toString(), u"Les congés &nbsp; payés é"_s);
         QCOMPARE(entry.data(ResultsModel::BadgeTextRole).toString(), u"RH"_s);
         QCOMPARE(entry.data(ResultsModel::BadgeColorRole).value<QColor>(), QColor(u"#1E88E5"_s));
         QCOMPARE(entry.data(ResultsModel::BadgeTooltipRole).toString(),
@@ -281,9 +283,8 @@ private Q_SLOTS:
         QCOMPARE(changed[0][0].toModelIndex().row(), 1);
         QCOMPARE(changed[0][1].toModelIndex().row(), 1);
         QCOMPARE(entry.data(ResultsModel::EntryOpenRole).toBool(), true);
-        QCOMPARE(
-            entry.data(ResultsModel::ContentStyledRole).toString(),
-            u"Les <font color=\"#2196F3\"><b>conges</b></font> &amp;nbsp; payes &amp;eacute;"_s);
+        QCOMPARE(entry.data(ResultsModel::ContentStyledRole).toString(),
+                 u"Les <font color=\"#2196F3\"><b>congés</b></font> &amp;nbsp; payés é"_s);
     }
 
     void appendedPageInsertsRowsAndKeepsTheOthers()
@@ -410,7 +411,7 @@ private Q_SLOTS:
         auto model = makeModel();
         search({{u"x"_s, u"RH"_s, u"Fiche"_s, u"Paie et congés"_s}}, u"paie"_s);
         QCOMPARE(model->index(1, 0).data(ResultsModel::TitleStyledRole).toString(),
-                 u"<font color=\"#2196F3\"><b>Paie</b></font> et conges"_s);
+                 u"<font color=\"#2196F3\"><b>Paie</b></font> et congés"_s);
         // A new search keeps the hits until its answer comes; the query is new.
         QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
         _hits.clear();
@@ -464,6 +465,21 @@ private Q_SLOTS:
         QTest::newRow("no occurrence") << u"Texte"_s << u"zz"_s << 0 << QList<int>{};
         QTest::newRow("empty word") << u"Texte"_s << u"  "_s << 0 << QList<int>{};
         QTest::newRow("markup is text") << u"a <b> b <b>"_s << u"<b>"_s << 2 << QList<int>{2, 8};
+        QTest::newRow("ligatures")
+            << u"Straße, STRASSE, cœur"_s << u"ss"_s << 2 << QList<int>{4, 12};
+        QTest::newRow("half a ligature marks it once")
+            << u"Straße, cœur"_s << u"s"_s << 2 << QList<int>{0, 4};
+        QTest::newRow("decomposed text")
+            << u"De\u0301lai, délai"_s << u"DÉLAI"_s << 2 << QList<int>{0, 8};
+        QTest::newRow("typographic apostrophe")
+            << u"l’arrêt, l'arrêt"_s << u"l'arret"_s << 2 << QList<int>{0, 9};
+        QTest::newRow("next to an emoji")
+            << u"\U0001F600été\U0001F600"_s << u"ete"_s << 1 << QList<int>{2};
+        // The text is shown as it is given: the find bar seeks what is seen.
+        QTest::newRow("the needle is not decoded")
+            << u"Tom &nbsp; Jerry &amp;"_s << u"&nbsp;"_s << 1 << QList<int>{4};
+        QTest::newRow("needle spaces made one")
+            << u"Congés payés"_s << u" \u00A0s \t pay"_s << 1 << QList<int>{5};
     }
 
     void findInText()
@@ -503,8 +519,80 @@ private Q_SLOTS:
         finder.setNeedle(u"ges pa"_s);
         QCOMPARE(finder.styledText(), u"Les <font color=\"#2196F3\"><b>con</b></font>"
                                       u"<span style=\"background-color:#FFB74D\"><font "
-                                      u"color=\"#2196F3\"><b>ges</b></font></span>"
-                                      u"<span style=\"background-color:#FFB74D\"> pa</span>yes"_s);
+                                      u"color=\"#2196F3\"><b>gés</b></font></span>"
+                                      u"<span style=\"background-color:#FFB74D\"> pa</span>yés"_s);
+    }
+
+    void findMarksWholeCharacters()
+    {
+        // "s" is half of "ß": the mark covers the whole letter, once; the
+        // combining accent stays with its "e".
+        orvet::TextFinder finder;
+        finder.setText(u"Straße cafe\u0301"_s);
+        finder.setNeedle(u"s"_s);
+        QCOMPARE(finder.matchCount(), 2);
+        QCOMPARE(finder.styledText(),
+                 u"<span style=\"background-color:#FFB74D\">S</span>tra"
+                 u"<span style=\"background-color:#FFF176\">ß</span>e cafe\u0301"_s);
+        finder.setNeedle(u"fé"_s);
+        QCOMPARE(finder.matchCount(), 1);
+        QCOMPARE(finder.styledText(), u"Straße ca<span style=\"background-color:#FFB74D\">"
+                                      u"fe\u0301</span>"_s);
+    }
+
+    void shownTextRoles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("titleText");
+        QTest::addColumn<QString>("titleStyled");
+        QTest::addColumn<QString>("shownContent");
+        QTest::addColumn<QString>("contentStyled");
+
+        const QString blue = u"<font color=\"#2196F3\"><b>"_s;
+        const QString end = u"</b></font>"_s;
+        QTest::newRow("accents kept, folded query")
+            << u"Congés payés"_s << u"Les congés payés"_s << u"conges"_s << u"Congés payés"_s
+            << blue + u"Congés"_s + end + u" payés"_s << u"Les congés payés"_s
+            << u"Les "_s + blue + u"congés"_s + end + u" payés"_s;
+        QTest::newRow("references decoded once")
+            << u"Tom &amp;nbsp; d&eacute;lai"_s << u"coordonn&eacute;es&nbsp;et&#9;d&eacute;lai"_s
+            << u"delai"_s << u"Tom &nbsp; délai"_s << u"Tom &amp;nbsp; "_s + blue + u"délai"_s + end
+            << u"coordonnées et délai"_s << u"coordonnées et "_s + blue + u"délai"_s + end;
+        QTest::newRow("white space made one")
+            << u" \tAvis\u00A0\u00A0n°\n3 "_s << u"a\r\n\r\nb"_s << u"zz"_s << u"Avis n° 3"_s
+            << u"Avis n° 3"_s << u"a b"_s << u"a b"_s;
+        QTest::newRow("apostrophes")
+            << u"L’arrêt"_s << u"l&rsquo;arr&ecirc;t et l'arrêt"_s << u"l'arret"_s << u"L’arrêt"_s
+            << blue + u"L’arrêt"_s + end << u"l’arrêt et l'arrêt"_s
+            << blue + u"l’arrêt"_s + end + u" et "_s + blue + u"l'arrêt"_s + end;
+    }
+
+    void shownTextRoles()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, content);
+        QFETCH(QString, query);
+        QFETCH(QString, titleText);
+        QFETCH(QString, titleStyled);
+        QFETCH(QString, shownContent);
+        QFETCH(QString, contentStyled);
+        _expansion->setExpandedHighlight(u"x"_s, true);
+        auto model = makeModel();
+        search({{u"x"_s, u"RH"_s, u"Fiche"_s, title, content}}, query);
+        const QModelIndex entry = model->index(1, 0);
+        QCOMPARE(entry.data(ResultsModel::TitleTextRole).toString(), titleText);
+        QCOMPARE(entry.data(ResultsModel::TitleStyledRole).toString(), titleStyled);
+        QCOMPARE(entry.data(ResultsModel::ContentRole).toString(), shownContent);
+        QCOMPARE(entry.data(ResultsModel::ContentStyledRole).toString(), contentStyled);
+
+        // The full-text dialog is given the content role: it shows it as it
+        // is, with the same highlight.
+        orvet::TextFinder finder;
+        finder.setText(entry.data(ResultsModel::ContentRole).toString());
+        finder.setQuery(query);
+        QCOMPARE(finder.styledText(), contentStyled);
     }
 };
 

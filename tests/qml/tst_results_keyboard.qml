@@ -224,4 +224,124 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(menu, "visible", false)
     }
+
+    // The current row is marked and on screen: what Enter or Space acts on
+    // is what the user sees.
+    function verifyMarkedRow(view) {
+        const list = child(view, "resultsList")
+        compare(list.activeFocus, true)
+        verify(list.currentIndex >= 0)
+        const item = list.currentItem
+        verify(item !== null)
+        tryCompare(child(item, "focusFrame"), "visible", true)
+        tryVerify(() => item.y + item.height > list.contentY && item.y < list.contentY + list.height)
+    }
+
+    function test_7_buttonMarkedWhenReachedByKeys() {
+        const view = showHits()
+        const button = child(view, "loadMoreButton")
+        view.focusResults()
+        keyClick(Qt.Key_Up)
+        compare(button.activeFocus, true)
+        compare(button.visualFocus, true)
+        compare(button.background.border.width, 2)
+        // The last page: the button goes, the keyboard goes on to the rows.
+        keyClick(Qt.Key_Return)
+        tryCompare(RechercheController, "isLoading", false)
+        tryCompare(button, "visible", false)
+        tryVerify(() => child(view, "resultsList").activeFocus)
+        verifyMarkedRow(view)
+    }
+
+    // The full-size screen is made anew on return from the mascot: Down
+    // from the field must mark a row of the new list at once.
+    function test_8_newViewMarksTheRowDownLandsOn() {
+        const first = showHits()
+        first.destroy()
+        wait(0)
+        const view = createTemporaryObject(viewComponent, testCase)
+        verify(view.focusResults())
+        verifyMarkedRow(view)
+        keyClick(Qt.Key_Down)
+        verifyMarkedRow(view)
+        compare(currentLine(view), "- f-0")
+        // Scrolled down and made again: the marked row is brought on screen.
+        const list = child(view, "resultsList")
+        keyClick(Qt.Key_End)
+        const index = list.currentIndex
+        view.destroy()
+        wait(0)
+        const again = createTemporaryObject(viewComponent, testCase)
+        const againList = child(again, "resultsList")
+        againList.currentIndex = index
+        verify(again.focusResults())
+        verifyMarkedRow(again)
+    }
+
+    function test_9_upAndEscapeLeaveTheResults() {
+        const view = showHits()
+        let left = 0
+        view.leftUpward.connect(() => ++left)
+        view.focusResults()
+        keyClick(Qt.Key_Escape)
+        compare(left, 1)
+        view.focusResults()
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Escape)
+        compare(left, 2)
+    }
+
+    // An open text is read with the mouse or in the full-text dialog: Tab
+    // never stops in it, lap after lap.
+    function test_10_tabNeverStopsInAnOpenText() {
+        ExpansionController.setExpandedHighlight("f-0", true)
+        const view = showHits()
+        const list = child(view, "resultsList")
+        view.focusResults()
+        keyClick(Qt.Key_Down)
+        const entry = list.currentItem
+        tryVerify(() => entry.textBlock !== null)
+        let listStops = 0
+        for (let i = 0; i < 12; ++i) {
+            keyClick(Qt.Key_Tab)
+            verify(!entry.textBlock.textArea.activeFocus, "Tab " + (i + 1) + " stopped in the text")
+            if (list.activeFocus)
+                ++listStops
+        }
+        verify(listStops >= 2, "the rows are reached on every lap")
+        ExpansionController.setExpandedHighlight("f-0", false)
+    }
+
+    // A closed entry has its own menu from the keyboard: the link can be
+    // copied without opening the text, and the copy is confirmed.
+    function test_11_closedEntryMenuCopiesTheLink() {
+        const view = showHits()
+        const list = child(view, "resultsList")
+        view.focusResults()
+        keyClick(Qt.Key_Down) // f-0, closed
+        compare(list.currentItem.entryOpen, false)
+        keyClick(Qt.Key_Menu)
+        let menu = null
+        tryVerify(() => (menu = findChild(list.currentItem, "rowMenu")) !== null && menu.opened)
+        compare(menu.currentIndex, 0)
+        compare(menu.itemAt(0).text, "Voir texte complet")
+        compare(menu.itemAt(1).text, "Copier le lien")
+        TestSupport.copyToClipboard("")
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+        tryCompare(menu, "visible", false)
+        verify(TestSupport.clipboardText().endsWith("/soc_c_v2_6/?soc=CONG#!/document/FICHE/1000"),
+               TestSupport.clipboardText())
+        const bar = child(view, "messageBar")
+        tryCompare(bar, "opened", true)
+        compare(bar.title, "Lien copié")
+        // Shift+F10 too, and Enter runs the first entry at once.
+        compare(list.activeFocus, true)
+        keyClick(Qt.Key_F10, Qt.ShiftModifier)
+        tryVerify(() => menu.opened)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => view.fullTextDialog !== null)
+        view.fullTextDialog.close()
+        tryCompare(view, "fullTextDialog", null)
+    }
 }

@@ -281,7 +281,7 @@ TestCase {
         const cong = guideRow(view, "CONG")
         compare(child(cong, "guideKey").text, "CONG")
         compare(child(cong, "guideKey").color, Qt.color("#1E88E5"))
-        compare(cong.ToolTip.text, "<span>Congés &amp; absences</span>")
+        compare(cong.tip, "<span>Congés &amp; absences</span>")
         tryCompare(child(cong, "logo"), "status", Image.Ready, 5000)
         compare(child(cong, "logoPlaceholder").visible, false)
 
@@ -369,13 +369,13 @@ TestCase {
         compare(header.color, Qt.color("#2196F3"))
         compare(header.font.bold, true)
         const toggle = child(view, "cardToggle")
-        compare(toggle.ToolTip.text, "Réduire")
+        compare(toggle.tip, "Réduire")
         compare(toggle._angle, 180)
 
         mouseClick(toggle)
         compare(ExpansionController.isExpandedCard("Lois &amp; d&eacute;crets"), false)
         compare(rowLines(view), ["# Lois & décrets (2)", "# Memo (2)", "- t-0", "- t-1"])
-        compare(toggle.ToolTip.text, "Déplier")
+        compare(toggle.tip, "Déplier")
         tryCompare(toggle, "_angle", 0, 2000)
 
         // Closed again after a new search with the same type.
@@ -387,5 +387,75 @@ TestCase {
         compare(view.resultsModel.data(memo, ResultsModel.EntryOpenRole), true)
         mouseClick(child(view, "cardToggle"))
         compare(rowLines(view).length, 6)
+    }
+
+    // A page holding none of the selected guide's hits changes nothing on
+    // screen: the message bar says so, the count line keeps its wording.
+    function test_13_pageWithoutTheGuideIsSaid() {
+        const view = createView()
+        search(view, TestSupport.makeHits(5, "PAIE", "Note", "p")
+               .concat(TestSupport.makeHits(30, "CONG", "Fiche", "c")))
+        ExpansionController.setSelectedKey("PAIE")
+        compare(headerText(view), "5 résultat(s) affiché(s) sur 35 trouvé(s)")
+        const bar = child(view, "messageBar")
+        compare(bar.opened, false)
+        mouseClick(child(view, "loadMoreButton"))
+        tryCompare(RechercheController.documents, "length", 35)
+        tryCompare(bar, "opened", true)
+        compare(bar.title, "Aucun nouveau résultat pour ce guide")
+        compare(headerText(view), "5 résultat(s) affiché(s) sur 35 trouvé(s)")
+        bar.close()
+    }
+
+    // A tooltip stands beside its control: it never covers the row before
+    // (nor the card before a header), and goes once its button is pressed.
+    function test_14_tooltipsBesideTheirControls() {
+        const view = createView()
+        search(view, mixedHits())
+        const list = child(view, "resultsList")
+        function rectOf(item) {
+            const at = item.mapToItem(testCase, 0, 0)
+            return Qt.rect(at.x, at.y, item.width, item.height)
+        }
+        function verifyWithinRow(tip, row, what) {
+            tryVerify(() => tip.opened, 3000, what + " shown")
+            const r = rectOf(tip.contentItem)
+            const rowRect = rectOf(row)
+            verify(r.y >= rowRect.y - 1 && r.y + r.height <= rowRect.y + rowRect.height + 1,
+                   what + " within its row: " + r + " in " + rowRect)
+        }
+
+        // An entry's open/close button, in the second card.
+        const entry = list.itemAtIndex(3)
+        compare(entry.hitId, "c-0")
+        const toggle = child(entry, "toggleButton")
+        mouseMove(toggle, toggle.width / 2, toggle.height / 2)
+        let tip = null
+        tryVerify(() => (tip = findChild(toggle, "toggleToolTip")) !== null, 3000)
+        verifyWithinRow(tip, entry, "the entry's tooltip")
+        compare(tip.text, "Voir plus")
+        mouseClick(toggle)
+        tryVerify(() => findChild(toggle, "toggleToolTip") === null, 2000, "gone once pressed")
+        mouseClick(toggle) // closed again
+
+        // The second card's chevron.
+        let header = null
+        for (let i = 1; i < list.count && !header; ++i) {
+            const item = list.itemAtIndex(i)
+            if (item && item.groupTitle !== undefined && item.hitId === undefined)
+                header = item
+        }
+        verify(header)
+        const chevron = child(header, "cardToggle")
+        mouseMove(chevron, chevron.width / 2, chevron.height / 2)
+        tryVerify(() => (tip = findChild(chevron, "cardToolTip")) !== null, 3000)
+        verifyWithinRow(tip, header, "the chevron's tooltip")
+
+        // The second guide.
+        const paie = guideRow(view, "PAIE")
+        mouseMove(paie, paie.width / 2, paie.height / 2)
+        tryVerify(() => (tip = findChild(paie, "guideToolTip")) !== null, 3000)
+        verifyWithinRow(tip, paie, "the guide's tooltip")
+        mouseMove(testCase, 1, 1)
     }
 }

@@ -23,11 +23,6 @@ Item {
 
     signal toggleRequested
 
-    // Set aside by the list for another group: its chevron then turns at once.
-    property bool _pooled: false
-    ListView.onPooled: _pooled = true
-    ListView.onReused: _pooled = false
-
     implicitHeight: topGap + 4 + headerRow.implicitHeight + (lastInGroup ? 4 : 0)
     height: implicitHeight
 
@@ -79,17 +74,39 @@ Item {
             icon.color: Theme.blue
             // The list row takes the keyboard; the button is for the mouse.
             focusPolicy: Qt.NoFocus
-            ToolTip.visible: hovered || card.current
-            ToolTip.delay: hovered ? 500 : 0
-            ToolTip.text: card.cardOpen ? "Réduire" : "Déplier"
-            Accessible.name: ToolTip.text
+            hoverEnabled: true
+            readonly property string tip: card.cardOpen ? "Réduire" : "Déplier"
+            Accessible.name: tip
             onClicked: card.toggleRequested()
 
+            // Left of the chevron, on the header's own free space: above it
+            // would cover the card before.
+            Loader {
+                id: chevronTip
+                anchors.fill: parent
+                active: chevron.hovered || card.current
+                sourceComponent: BesideToolTip {
+                    objectName: "cardToolTip"
+                    toLeft: true
+                }
+            }
+            Binding {
+                target: chevronTip.item
+                property: "text"
+                value: chevron.tip
+                when: chevronTip.item !== null
+            }
+            Binding {
+                target: chevronTip.item
+                property: "delay"
+                value: chevron.hovered ? 500 : 0
+                when: chevronTip.item !== null
+            }
+
             // The chevron points up while open; the icon turns, not the
-            // button (its tooltip stays above).
+            // button.
             property real _angle: card.cardOpen ? 180 : 0
             Behavior on _angle {
-                enabled: !card._pooled
                 NumberAnimation {
                     duration: 300
                     easing.type: Easing.InOutQuad

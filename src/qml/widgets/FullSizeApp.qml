@@ -18,15 +18,27 @@ FocusScope {
     }
 
     // Escape steps back: an open popup closes itself first (menus, dialogs);
-    // then the drawer closes, then the field's selection goes, and last the
-    // window shrinks to the mascot.
+    // then the drawer closes; from anywhere else (the results, the title
+    // bar) the keyboard goes back to the search field; there the field's
+    // selection goes, and last the window shrinks to the mascot.
     Keys.onEscapePressed: {
         if (drawer.visible)
             drawer.close()
+        else if (!search.searchBox.fieldHasFocus)
+            focusSearchField(false)
         else if (search.searchBox.hasSelection)
             search.searchBox.clearSelection()
         else
             screen.toggle()
+    }
+
+    // Up from the top of the results, or Escape there: back to the field.
+    Connections {
+        target: WidgetReponsesTrouvesState.globalKey
+        ignoreUnknownSignals: true
+        function onLeftUpward() {
+            screen.focusSearchField(false)
+        }
     }
 
     // From anywhere in the window, the open drawer included.

@@ -30,9 +30,29 @@ AbstractButton {
     leftPadding: 8
     rightPadding: 8
 
-    ToolTip.visible: label !== "" && (hovered || current)
-    ToolTip.delay: hovered ? 500 : 0
-    ToolTip.text: Theme.toolTipText(label)
+    readonly property string tip: Theme.toolTipText(label)
+
+    // Right of the side bar: above, it would cover the guide before.
+    Loader {
+        id: guideTip
+        anchors.fill: parent
+        active: row.label !== "" && (row.hovered || row.current)
+        sourceComponent: BesideToolTip {
+            objectName: "guideToolTip"
+        }
+    }
+    Binding {
+        target: guideTip.item
+        property: "text"
+        value: row.tip
+        when: guideTip.item !== null
+    }
+    Binding {
+        target: guideTip.item
+        property: "delay"
+        value: row.hovered ? 500 : 0
+        when: guideTip.item !== null
+    }
     Accessible.role: Accessible.Button
     Accessible.name: keyText + (label !== "" ? ", " + label : "") + ", " + count + " résultat(s)"
                      + (selected ? ", sélectionné" : "")

@@ -34,10 +34,16 @@ Item {
     signal copyLinkRequested
     signal textScrolled(real y)
 
-    // From the keyboard: the open text's menu, under its first line.
+    // From the keyboard: the open text's menu, under its first line; a
+    // closed entry's own menu under its title.
     function openContextMenu() {
-        if (textBlock)
+        if (textBlock) {
             textBlock.openContextMenu(0, textBlock.lineHeight)
+            return
+        }
+        rowMenu.active = true
+        const menu = rowMenu.item as AppMenu
+        menu.popupFromKeyboard(titleButton, 0, titleButton.height)
     }
 
     // True from a toggle to the end of the height animation; other height
@@ -50,27 +56,7 @@ Item {
     readonly property int _spacing: 8
     readonly property int _bottom: lastInGroup ? 12 : 6
 
-    // The list keeps rows that leave the screen and gives them other hits:
-    // while set aside, a row shows nothing of its own, and it comes back with
-    // its new hit's values, not animated.
-    property bool _pooled: false
-    ListView.onPooled: {
-        _pooled = true
-        _animating = false
-    }
-    ListView.onReused: {
-        _shownText = contentStyled
-        _scrollY = textScrollY
-        _pooled = false
-        // Whatever started while it changed hands ends at once.
-        _animating = false
-        heightAnimation.complete()
-    }
-
-    onEntryOpenChanged: {
-        if (!_pooled)
-            _animating = true
-    }
+    onEntryOpenChanged: _animating = true
     onContentStyledChanged: {
         if (contentStyled !== "")
             _shownText = contentStyled
@@ -82,7 +68,6 @@ Item {
     Behavior on height {
         enabled: entry._animating
         NumberAnimation {
-            id: heightAnimation
             duration: 300
             easing.type: Easing.InOutQuad
         }
@@ -172,19 +157,43 @@ Item {
                 height: 36
                 radius: width / 2
                 color: toggleTap.pressed ? "#BBDEFB" : toggleHover.hovered ? "#E3F2FD" : "transparent"
-                ToolTip.visible: toggleHover.hovered
-                ToolTip.delay: 500
-                ToolTip.text: entry.entryOpen ? "Cacher" : "Voir plus"
+                readonly property string tip: entry.entryOpen ? "Cacher" : "Voir plus"
+                // Pressed, the tip has done its work: it comes back only
+                // once the pointer has left and returned.
+                property bool _tipDone: false
                 Accessible.role: Accessible.Button
-                Accessible.name: ToolTip.text
+                Accessible.name: tip
                 Accessible.onPressAction: entry.toggleRequested()
 
                 HoverHandler {
                     id: toggleHover
+                    onHoveredChanged: {
+                        if (!hovered)
+                            toggleButton._tipDone = false
+                    }
                 }
                 TapHandler {
                     id: toggleTap
-                    onTapped: entry.toggleRequested()
+                    onTapped: {
+                        toggleButton._tipDone = true
+                        entry.toggleRequested()
+                    }
+                }
+                // Beside the button, over nothing but this row's own title.
+                Loader {
+                    id: toggleTip
+                    anchors.fill: parent
+                    active: toggleHover.hovered && !toggleButton._tipDone
+                    sourceComponent: BesideToolTip {
+                        objectName: "toggleToolTip"
+                        delay: 500
+                    }
+                }
+                Binding {
+                    target: toggleTip.item
+                    property: "text"
+                    value: toggleButton.tip
+                    when: toggleTip.item !== null
                 }
 
                 Rectangle {
@@ -240,6 +249,50 @@ Item {
                     onTapped: entry.linkActivated()
                 }
             }
+
+            // The right button on the row: the entry's menu.
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: eventPoint => {
+                    rowMenu.active = true
+                    const menu = rowMenu.item as AppMenu
+                    menu.popup(row, eventPoint.position.x, eventPoint.position.y)
+                }
+            }
+
+            // Made the first time it is asked for: most rows never are.
+            Loader {
+                id: rowMenu
+                active: false
+                sourceComponent: AppMenu {
+                    id: menu
+                    objectName: "rowMenu"
+
+                    signal fullTextChosen
+                    signal copyLinkChosen
+
+                    AppMenuItem {
+                        objectName: "fullTextItem"
+                        text: "Voir texte complet"
+                        onTriggered: menu.fullTextChosen()
+                    }
+                    AppMenuItem {
+                        objectName: "copyLinkItem"
+                        text: "Copier le lien"
+                        onTriggered: menu.copyLinkChosen()
+                    }
+                }
+            }
+            Connections {
+                target: rowMenu.item
+                ignoreUnknownSignals: true
+                function onFullTextChosen() {
+                    entry.fullTextRequested()
+                }
+                function onCopyLinkChosen() {
+                    entry.copyLinkRequested()
+                }
+            }
         }
 
         Loader {
@@ -247,7 +300,7 @@ Item {
             y: row.height + entry._spacing
             width: parent.width
             // Kept while the closing animation runs, so that the text slides away.
-            active: !entry._pooled && (entry.entryOpen || entry._animating)
+            active: entry.entryOpen || entry._animating
             // The block's file is given the first time the text opens: a
             // closed row does nothing for it.
             property bool _given: false

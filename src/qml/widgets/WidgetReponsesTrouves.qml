@@ -38,8 +38,14 @@ Item {
     // The guide list's real top: its first row under the up arrow.
     readonly property real _guideTop: guideList.originY - guideList.topMargin
 
-    // Up from the first row leaves the results (the search box takes it).
+    // Up from the first row, or Escape, leaves the results: the search box
+    // takes the keyboard back.
     signal leftUpward
+
+    // A key moved the keyboard here: the focus mark shows, as after Tab.
+    function _focusByKey(item: Item) {
+        item.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     function resetView() {
         _offset = 0
@@ -53,12 +59,14 @@ Item {
         if (resultsList.visible && resultsList.count > 0) {
             resultsList.currentIndex = Math.max(0, Math.min(resultsList.currentIndex,
                                                             resultsList.count - 1))
-            resultsList.forceActiveFocus()
+            _focusByKey(resultsList)
+            // Laid out first: a view made a moment ago has no rows placed yet.
+            resultsList.forceLayout()
             resultsList.positionViewAtIndex(resultsList.currentIndex, ListView.Contain)
             return true
         }
         if (loadMoreButton.visible) {
-            loadMoreButton.forceActiveFocus()
+            _focusByKey(loadMoreButton)
             return true
         }
         return focusGuides()
@@ -73,9 +81,9 @@ Item {
                 guideList.currentIndex = selected
             else if (guideList.currentIndex < 0)
                 guideList.currentIndex = 0
-            guideList.forceActiveFocus()
+            _focusByKey(guideList)
         } else {
-            tousButton.forceActiveFocus()
+            _focusByKey(tousButton)
         }
         return true
     }
@@ -88,11 +96,31 @@ Item {
         _isLoadingMore = true
         _offset = resultsModel.loadedCount
         const self = view
+        const loadedBefore = resultsModel.loadedCount
+        const shownBefore = resultsModel.shownCount
+        const guide = _selectedKey
+        const fromButton = loadMoreButton.activeFocus
         RechercheController.fetchNextPage().then(() => {
             // The view may be gone (the window was shrunk meanwhile).
-            if (WidgetReponsesTrouvesState.globalKey === self)
-                self._isLoadingMore = false
+            if (WidgetReponsesTrouvesState.globalKey !== self)
+                return
+            self._isLoadingMore = false
+            // After the last page the button goes: the keyboard goes on to
+            // the rows rather than staying on nothing.
+            if (fromButton && !loadMoreButton.visible)
+                self.focusResults()
+            self._tellPageOutcome(guide, loadedBefore, shownBefore)
         })
+    }
+
+    // A page that shows nothing new would leave the press unanswered: say so.
+    function _tellPageOutcome(guide, loadedBefore: int, shownBefore: int) {
+        if (RechercheController.failureText !== "" || guide !== _selectedKey)
+            return
+        if (resultsModel.loadedCount > loadedBefore && resultsModel.shownCount === shownBefore)
+            messageBar.show("Aucun nouveau résultat pour ce guide", "")
+        else if (resultsModel.loadedCount === loadedBefore)
+            messageBar.show("Aucun nouveau résultat", "")
     }
 
     function _select(key) {
@@ -120,7 +148,12 @@ Item {
     }
 
     function _copyLink(row: int) {
-        clipboard.copy(resultsModel.data(resultsModel.index(row, 0), ResultsModel.PortalLinkRole))
+        _copyText(resultsModel.data(resultsModel.index(row, 0), ResultsModel.PortalLinkRole))
+    }
+
+    function _copyText(link: string) {
+        clipboard.copy(link)
+        messageBar.show("Lien copié", link)
     }
 
     function openDialog(row: int) {
@@ -139,7 +172,7 @@ Item {
         dialog.openRequested.connect(() => RechercheController.startOpenLesSocles(socShortS,
                                                                                   objTypShortS,
                                                                                   objParentIdI))
-        dialog.copyLinkRequested.connect(() => clipboard.copy(link))
+        dialog.copyLinkRequested.connect(() => view._copyText(link))
         fullTextDialog = dialog
         dialog.open()
     }
@@ -183,6 +216,9 @@ Item {
         guideScroll.start()
     }
 
+    // One step back from the results is the search field.
+    Keys.onEscapePressed: leftUpward()
+
     Component.onCompleted: WidgetReponsesTrouvesState.globalKey = view
     Component.onDestruction: {
         if (WidgetReponsesTrouvesState.globalKey === view)
@@ -199,6 +235,10 @@ Item {
 
     ClipboardWriter {
         id: clipboard
+    }
+
+    MessageBar {
+        id: messageBar
     }
 
     Timer {
@@ -528,9 +568,11 @@ Item {
                 topMargin: 8
                 // Keeps the last card clear of the window's bottom edge.
                 bottomMargin: 48
-                // Rows leaving (a guide chosen, a card closed, a scroll) are
-                // kept for the rows coming: cheaper than made again.
-                reuseItems: true
+                // Rows are made for their hit and dropped when they leave:
+                // this Qt's reuse of rows leaves rows set aside visible (to
+                // assistive technology, and drawn again on a relayout) and
+                // misplaces reused rows after an insertion.
+                reuseItems: false
                 // Rows are made when they come on screen, never ahead in the
                 // background: nothing half-made is left behind by a new list.
                 cacheBuffer: 0
@@ -577,7 +619,7 @@ Item {
                     if (currentIndex > 0)
                         decrementCurrentIndex()
                     else if (loadMoreButton.visible)
-                        loadMoreButton.forceActiveFocus()
+                        view._focusByKey(loadMoreButton)
                     else
                         view.leftUpward()
                 }
