@@ -16,7 +16,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 using orvet::ExpansionController;
@@ -53,6 +55,66 @@ const char *referential = R"json({
     "ALLOC": {"lib": "Allocations", "logo": "", "color": "#00897B"}
 })json";
 
+// What a view holds that reads every role of a row when the row comes and
+// again when the model says it changed: the model's values as its signals
+// announced them.
+class ModelMirror
+{
+public:
+    explicit ModelMirror(const QAbstractItemModel &model) : _model(model)
+    {
+        _roles = model.roleNames().keys();
+        std::sort(_roles.begin(), _roles.end());
+        _readAll();
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &_context,
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 _rows.insert(row, _read(row));
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &_context,
+                         [this](const QModelIndex &, int first, int last) {
+                             _rows.remove(first, last - first + 1);
+                         });
+        QObject::connect(
+            &model, &QAbstractItemModel::dataChanged, &_context,
+            [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                for (int row = from.row(); row <= to.row(); ++row) {
+                    for (qsizetype i = 0; i < _roles.size(); ++i) {
+                        if (roles.isEmpty() || roles.contains(_roles[i]))
+                            _rows[row][i] = _model.index(row, 0).data(_roles[i]);
+                    }
+                }
+            });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &_context,
+                         [this] { _readAll(); });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &_context,
+                         [this] { _readAll(); });
+    }
+
+    [[nodiscard]] const QList<int> &roles() const { return _roles; }
+    [[nodiscard]] const QList<QVariantList> &rows() const { return _rows; }
+
+private:
+    [[nodiscard]] QVariantList _read(int row) const
+    {
+        QVariantList values;
+        for (int role : _roles)
+            values.append(_model.index(row, 0).data(role));
+        return values;
+    }
+    void _readAll()
+    {
+        _rows.clear();
+        for (int row = 0; row < _model.rowCount(); ++row)
+            _rows.append(_read(row));
+    }
+
+    const QAbstractItemModel &_model;
+    QObject _context;
+    QList<int> _roles;
+    QList<QVariantList> _rows;
+};
+
 } // namespace
 
 class TestResultsModel : public QObject
@@ -61,6 +123,7 @@ class TestResultsModel : public QObject
 
     QList<Hit> _hits;
     QStringList _starts;
+    bool _failing = false; // the search server answers 500
     LoopbackServer _server{[this](const LoopbackServer::Request &r) { return _answer(r); }};
     std::unique_ptr<orvet::SolrApiClient> _client;
     std::unique_ptr<orvet::SocInfoApi> _socApi;
@@ -73,6 +136,8 @@ class TestResultsModel : public QObject
         using Json = nlohmann::ordered_json;
         if (request.target.startsWith("/passeuragents/"))
             return {LoopbackServer::response(200, referential)};
+        if (_failing)
+            return {LoopbackServer::response(500, "{}")};
         const QUrlQuery params(
             QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
         const int start = params.queryItemValue(u"start"_s).toInt();
@@ -113,14 +178,48 @@ class TestResultsModel : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!_recherche->isLoading(), 5000);
     }
 
-    std::unique_ptr<ResultsModel> makeModel()
+    std::unique_ptr<ResultsModel>
+    makeModel(QAbstractItemModelTester::FailureReportingMode mode =
+                  QAbstractItemModelTester::FailureReportingMode::QtTest)
     {
         auto model =
             std::make_unique<ResultsModel>(_recherche.get(), _expansion.get(), _socInfo.get());
         model->setPortalBase(u"http://portail.test"_s);
-        new QAbstractItemModelTester(
-            model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest, model.get());
+        new QAbstractItemModelTester(model.get(), mode, model.get());
         return model;
+    }
+
+    // The first difference between a model built afresh over the same
+    // controllers and `live`, or what `seen` holds of it, every row and every
+    // role; empty when there is none.
+    QString differenceFromRebuild(const ResultsModel &live, const ModelMirror &seen)
+    {
+        ResultsModel fresh(_recherche.get(), _expansion.get(), _socInfo.get());
+        fresh.setPortalBase(live.portalBase());
+        if (live.rowCount() != fresh.rowCount() || seen.rows().size() != fresh.rowCount())
+            return u"%1 rows (%2 announced), rebuilt %3: %4 / %5"_s.arg(live.rowCount())
+                .arg(seen.rows().size())
+                .arg(fresh.rowCount())
+                .arg(rows(live).join(u' '), rows(fresh).join(u' '));
+        if (live.shownCount() != fresh.shownCount() || live.loadedCount() != fresh.loadedCount())
+            return u"counts %1/%2, rebuilt %3/%4"_s.arg(live.shownCount())
+                .arg(live.loadedCount())
+                .arg(fresh.shownCount())
+                .arg(fresh.loadedCount());
+        const QHash<int, QByteArray> names = fresh.roleNames();
+        for (int row = 0; row < fresh.rowCount(); ++row) {
+            for (qsizetype i = 0; i < seen.roles().size(); ++i) {
+                const int role = seen.roles()[i];
+                const QVariant now = fresh.index(row, 0).data(role);
+                const QVariant was = live.index(row, 0).data(role);
+                const QVariant announced = seen.rows()[row][i];
+                if (was != now || announced != now)
+                    return u"row %1 role %2: «%3», announced «%4», rebuilt «%5»"_s.arg(row).arg(
+                        QString::fromLatin1(names[role]), was.toString(), announced.toString(),
+                        now.toString());
+            }
+        }
+        return {};
     }
 
     // One line per row: "# Fiche (2)" for a header, "- id" for an entry.
@@ -162,6 +261,7 @@ private Q_SLOTS:
         awaitTask(_socInfo->fetchSocInfo());
         QVERIFY(_socInfo->socInfo());
         _starts.clear();
+        _failing = false;
     }
 
     void cleanup()
@@ -449,6 +549,124 @@ private Q_SLOTS:
         // The counts are over every loaded hit, whatever the selection.
         QCOMPARE(guides.index(0, 0).data(GuideListModel::CountRole).toInt(), 3);
         QCOMPARE(guides.index(1, 0).data(GuideListModel::CountRole).toInt(), 0);
+    }
+
+    // Random steps over sample answers: after each, the model that followed
+    // them (checked by a fatal model tester) shows what a model built afresh
+    // on the same state shows, and its signals announced every change.
+    // ORVET_TEST_SEED replays another sequence.
+    void matchesARebuildAfterEveryStep()
+    {
+        bool given = false;
+        const quint32 givenSeed = qEnvironmentVariable("ORVET_TEST_SEED").toUInt(&given);
+        const quint32 seed = given ? givenSeed : 20240611u;
+        QRandomGenerator random(seed);
+        // Printed first: a fatal tester ends the run before any failure message.
+        qInfo("seed %u", seed);
+
+        const QStringList types = {u"Fiche"_s, u"Note"_s, u"Avis"_s, u"Circulaire"_s,
+                                   u"Lois &amp; d&eacute;crets"_s};
+        const QStringList guides = {u"RH"_s, u"PAIE"_s, u"ASS"_s, u"ball"_s, u"ALLOC"_s, u"ZZZ"_s};
+        const QStringList titles = {u"Congés payés"_s, u"D&eacute;lai de l’arrêt"_s,
+                                    u"Paie &amp; cong&eacute;s"_s, u"Note  de\u00A0service"_s};
+        const QStringList contents = {u"Texte"_s, u"Les congés payés &amp;nbsp; annuels"_s,
+                                      u"l&rsquo;arr&ecirc;t du d&eacute;lai"_s, u"Straße, œuvre"_s};
+        const QStringList queries = {u"conges"_s, u"paie"_s, u"delai l'arret"_s, u"oeuvre"_s,
+                                     u"note"_s};
+        const auto pick = [&random](const QStringList &list) {
+            return list[qsizetype(random.bounded(quint32(list.size())))];
+        };
+        const auto anyId = [&random] { return u"h"_s + QString::number(random.bounded(90)); };
+        const auto sample = [&] {
+            // Up to four pages, the ids drawn from one pool so that searches
+            // share some.
+            QList<int> ids(90);
+            std::iota(ids.begin(), ids.end(), 0);
+            std::shuffle(ids.begin(), ids.end(), random);
+            // Now and then a hit comes twice, as when the index changes
+            // between two pages.
+            const bool repeats = random.bounded(4) == 0;
+            QList<Hit> hits;
+            for (int i = 0, n = int(random.bounded(random.bounded(4) == 0 ? 3 : 75)); i < n; ++i) {
+                const int id =
+                    repeats && i > 0 && random.bounded(6) == 0 ? ids[random.bounded(i)] : ids[i];
+                hits.append({u"h"_s + QString::number(id), pick(guides), pick(types), pick(titles),
+                             pick(contents)});
+            }
+            return hits;
+        };
+
+        auto live = makeModel(QAbstractItemModelTester::FailureReportingMode::Fatal);
+        auto seen = std::make_unique<ModelMirror>(*live);
+        QString done;
+        for (int step = 0; step < 2500; ++step) {
+            switch (random.bounded(12)) {
+            case 0:
+                _hits = sample();
+                awaitTask(_recherche->fetchData(pick(queries)));
+                done = u"new search"_s;
+                break;
+            case 1:
+            case 2:
+                awaitTask(_recherche->nextPage());
+                done = u"next page"_s;
+                break;
+            case 3: {
+                const quint32 which = random.bounded(quint32(guides.size()) + 2);
+                if (which >= quint32(guides.size())) {
+                    _expansion->setSelectedKey(std::optional<QString>());
+                    done = u"all guides"_s;
+                } else {
+                    _expansion->setSelectedKey(guides[which]);
+                    done = u"guide "_s + guides[which];
+                }
+                break;
+            }
+            case 4:
+            case 5: {
+                const QString type = pick(types);
+                const bool open = random.bounded(2) == 0;
+                _expansion->setExpandedCard(type, open);
+                done = (open ? u"open card "_s : u"close card "_s) + type;
+                break;
+            }
+            case 6:
+            case 7:
+            case 8: {
+                // Mostly a hit that is loaded.
+                const QList<orvet::SolrDocument> &docs = _recherche->documents();
+                const QString id = docs.isEmpty() || random.bounded(5) == 0
+                                       ? anyId()
+                                       : docs[qsizetype(random.bounded(quint32(docs.size())))].id();
+                const bool open = random.bounded(3) != 0;
+                _expansion->setExpandedHighlight(id, open);
+                done = (open ? u"open entry "_s : u"close entry "_s) + id;
+                break;
+            }
+            case 9:
+                seen.reset();
+                live = makeModel(QAbstractItemModelTester::FailureReportingMode::Fatal);
+                seen = std::make_unique<ModelMirror>(*live);
+                done = u"new model"_s;
+                break;
+            case 10:
+                _failing = true;
+                awaitTask(_recherche->fetchData(pick(queries)));
+                _failing = false;
+                done = u"failed search"_s;
+                break;
+            default:
+                _failing = true;
+                awaitTask(_recherche->nextPage());
+                _failing = false;
+                done = u"failed page"_s;
+                break;
+            }
+            const QString difference = differenceFromRebuild(*live, *seen);
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(
+                         u"seed %1, step %2 (%3): %4"_s.arg(seed).arg(step).arg(done, difference)));
+        }
     }
 
     void findInText_data()
