@@ -278,10 +278,15 @@ TestCase {
         compare(field.selectedText, "")
         compare(field.text, "congés payés")
         compare(toggleSpy.count, 0)
-        // 4. The window shrinks to the mascot, from any control.
+        // 4. The window shrinks to the mascot, from the field only.
         keyClick(Qt.Key_Escape)
         compare(toggleSpy.count, 1)
+        // From any other control, one step back is the field.
         findChild(screen, "advancedSearchLink").forceActiveFocus()
+        keyClick(Qt.Key_Escape)
+        compare(toggleSpy.count, 1)
+        verify(field.activeFocus)
+        compare(field.selectedText, "")
         keyClick(Qt.Key_Escape)
         compare(toggleSpy.count, 2)
     }

@@ -583,30 +583,13 @@ Item {
                 Accessible.role: Accessible.List
                 Accessible.name: "Résultats"
 
-                // Rows of a card that opens or closes come and go over 300 ms;
-                // the rows below follow.
-                add: view._cardAnimating ? rowAdd : null
-                remove: view._cardAnimating ? rowRemove : null
+                // A card that opens or closes grows or shrinks over 300 ms:
+                // its rows come or go at once, on their white card, and the
+                // cards below slide (under the rows that come). Faded rows
+                // would show on the grey frame, and slide under the next card.
                 addDisplaced: view._cardAnimating ? rowDisplaced : null
                 removeDisplaced: view._cardAnimating ? rowDisplaced : null
 
-                property Transition rowAdd: Transition {
-                    NumberAnimation {
-                        property: "opacity"
-                        from: 0
-                        to: 1
-                        duration: 300
-                        easing.type: Easing.InOutQuad
-                    }
-                }
-                property Transition rowRemove: Transition {
-                    NumberAnimation {
-                        property: "opacity"
-                        to: 0
-                        duration: 200
-                        easing.type: Easing.InOutQuad
-                    }
-                }
                 property Transition rowDisplaced: Transition {
                     NumberAnimation {
                         property: "y"
