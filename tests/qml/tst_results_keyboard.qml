@@ -344,4 +344,21 @@ TestCase {
         view.fullTextDialog.close()
         tryCompare(view, "fullTextDialog", null)
     }
+
+    // A row that is no hit of the model (a header, or a row just gone) opens,
+    // copies and shows nothing: never an address built of empty values.
+    function test_12_actionsOfRowsOutsideTheModelDoNothing() {
+        const view = showHits()
+        TestSupport.clearRecords()
+        TestSupport.copyToClipboard("avant")
+        for (const row of [-1, 0, view.resultsModel.rowCount(), 9999]) {
+            view._openHit(row)
+            view._copyLink(row)
+            view.openDialog(row)
+        }
+        wait(50)
+        compare(TestSupport.openedUrls.length, 0)
+        compare(TestSupport.clipboardText(), "avant")
+        compare(view.fullTextDialog, null)
+    }
 }

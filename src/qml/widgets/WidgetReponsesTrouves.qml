@@ -137,7 +137,16 @@ Item {
         ExpansionController.setExpandedHighlight(hitId, !open)
     }
 
+    // Whether `row` is a hit of the model: an action of a row that has
+    // just left the model does nothing.
+    function _isEntry(row: int): bool {
+        return row >= 0 && row < resultsModel.rowCount()
+                && resultsModel.data(resultsModel.index(row, 0), ResultsModel.KindRole) === ResultsModel.Entry
+    }
+
     function _openHit(row: int) {
+        if (!_isEntry(row))
+            return
         const index = resultsModel.index(row, 0)
         // Neither is waited for.
         RechercheController.startOpenLesSocles(
@@ -148,6 +157,8 @@ Item {
     }
 
     function _copyLink(row: int) {
+        if (!_isEntry(row))
+            return
         _copyText(resultsModel.data(resultsModel.index(row, 0), ResultsModel.PortalLinkRole))
     }
 
@@ -157,7 +168,7 @@ Item {
     }
 
     function openDialog(row: int) {
-        if (fullTextDialog)
+        if (fullTextDialog || !_isEntry(row))
             return
         const index = resultsModel.index(row, 0)
         const socShortS = resultsModel.data(index, ResultsModel.SocShortSRole)
