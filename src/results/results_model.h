@@ -50,10 +50,10 @@ public:
         FirstGroupRole,    // the header of the first group
         LastInGroupRole,   // the last row drawn for its group
         HitIdRole,         // entries: the hit's id
-        TitleTextRole,     // the title decoded, plain
-        TitleStyledRole,   // the title cleaned and highlighted, styled text
-        ContentRole,       // the text as received
-        ContentStyledRole, // the text cleaned and highlighted; empty while closed
+        TitleTextRole,     // the title as shown: references decoded, spaces collapsed
+        TitleStyledRole,   // the title as shown, highlighted, styled text
+        ContentRole,       // the text as shown (decoded, spaces collapsed)
+        ContentStyledRole, // the text as shown, highlighted; empty while closed
         SocShortSRole,
         BadgeTextRole,    // the guide key in upper case
         BadgeColorRole,   // the guide's colour, grey without a guide

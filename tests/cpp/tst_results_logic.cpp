@@ -162,7 +162,7 @@ void TestResultsLogic::textToolsFromQml()
     QVERIFY2(root, qPrintable(component.errorString()));
 
     QCOMPARE(root->property("styled").toString(),
-             u"<font color=\"#2196F3\"><b>Conges</b></font> &lt;b&gt;payes&lt;/b&gt;"_s);
+             u"<font color=\"#2196F3\"><b>Congés</b></font> &lt;b&gt;payés&lt;/b&gt;"_s);
     QCOMPARE(root->property("full").toString(), u"Note & avis…"_s);
     QCOMPARE(root->property("basic").toString(), u"accès&hellip;"_s);
     QCOMPARE(root->property("escaped").toString(), u"&lt;b&gt;&amp;amp;&lt;/b&gt;"_s);

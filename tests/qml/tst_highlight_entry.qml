@@ -84,8 +84,9 @@ TestCase {
                                hit("t2")])
         const title = child(entryOf(view, "t1"), "title")
         compare(title.textFormat, Text.StyledText)
-        // Server text is shown literally: its markup is escaped.
-        verify(title.text.startsWith("<font color=\"#2196F3\"><b>Conges</b></font> &lt;b&gt;payes&lt;/b&gt; &lt;x&gt;"),
+        // Server text is shown literally (its markup escaped), with its
+        // accents: only the matching ignores them.
+        verify(title.text.startsWith("<font color=\"#2196F3\"><b>Congés</b></font> &lt;b&gt;payés&lt;/b&gt; &lt;x&gt;"),
                title.text)
         compare(title.font.pixelSize, 16)
         compare(title.font.bold, true)
@@ -96,7 +97,7 @@ TestCase {
 
         // No query: one plain run.
         const plain = showHits([hit("t3")], "   ")
-        compare(child(entryOf(plain, "t3"), "title").text, "Conges payes")
+        compare(child(entryOf(plain, "t3"), "title").text, "Congés payés")
     }
 
     function test_2_badgeInTheGuideColourOrGrey() {
@@ -123,7 +124,7 @@ TestCase {
         const second = entryOf(view, "open-2")
         const button = child(first, "toggleButton")
         compare(first.entryOpen, false)
-        compare(button.ToolTip.text, "Voir plus")
+        compare(button.tip, "Voir plus")
         compare(button.Accessible.name, "Voir plus")
         compare(findChild(first, "textBlock"), null)
         const closedHeight = first.height
@@ -131,7 +132,7 @@ TestCase {
         mouseClick(button)
         compare(ExpansionController.isExpandedHighlight("open-1"), true)
         compare(first.entryOpen, true)
-        compare(button.ToolTip.text, "Cacher")
+        compare(button.tip, "Cacher")
         verify(findChild(first, "textBlock") !== null)
         compare(second.entryOpen, false)
         compare(ExpansionController.isExpandedHighlight("open-2"), false)
@@ -156,7 +157,7 @@ TestCase {
         ExpansionController.setExpandedHighlight("long", true)
         const view = showHits([hit("literal", {obj_cont_t: server}), hit("long", {obj_cont_t: longText()})])
         const area = child(entryOf(view, "literal"), "contentText")
-        compare(area.getText(0, area.length), "&lt;b&gt; <b>gras</b> &eacute; &nbsp; '")
+        compare(area.getText(0, area.length), "<b> <b>gras</b> é &nbsp; ’")
         compare(area.textFormat, TextEdit.RichText)
         compare(area.readOnly, true)
         compare(area.color, Qt.color("black"))
@@ -248,7 +249,7 @@ TestCase {
         compare(dialog.contentWidth, ParametreController.fullSizeWidth / 100 * 60)
         const text = findChild(dialog.contentItem, "dialogText")
         verify(text)
-        verify(text.getText(0, text.length).startsWith("Le <i>conge</i> &lt;b&gt; Le salarie"))
+        verify(text.getText(0, text.length).startsWith("Le <i>congé</i> <b> Le salarié"), text.getText(0, 40))
         // The whole text, no line limit.
         verify(text.lineCount > 6)
 
