@@ -65,6 +65,9 @@ ApplicationWindow {
             objectName: "closeButton"
             Layout.alignment: Qt.AlignRight
             text: "Fermer"
+            // As written: the program's style would otherwise set buttons
+            // in capitals.
+            font.capitalization: Font.MixedCase
             focus: true
             onClicked: messageWindow.close()
         }

@@ -80,12 +80,10 @@ Rectangle {
 
                 // Stops the download and brings the button back; once the
                 // installer is received there is nothing left to stop.
-                Button {
+                FlatButton {
                     objectName: "cancelButton"
                     Layout.alignment: Qt.AlignVCenter
                     text: "Annuler"
-                    flat: true
-                    font.capitalization: Font.MixedCase
                     enabled: UpdateController.canCancel
                     Accessible.description: "Arrêter le téléchargement de la mise à jour"
                     onClicked: UpdateController.cancelDownload()

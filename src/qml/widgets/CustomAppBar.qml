@@ -33,7 +33,7 @@ ToolBar {
         anchors.fill: parent
         spacing: 8
 
-        ToolButton {
+        AppToolButton {
             id: menuButton
             objectName: "menuButton"
             visible: bar.showMenuButton
@@ -71,7 +71,7 @@ ToolBar {
             elide: Text.ElideRight
         }
 
-        ToolButton {
+        AppToolButton {
             id: minimizeButton
             objectName: "minimizeButton"
             icon.source: Theme.icon("minimize")
@@ -87,7 +87,7 @@ ToolBar {
             FocusMark {}
         }
 
-        ToolButton {
+        AppToolButton {
             id: closeButton
             objectName: "closeButton"
             icon.source: Theme.icon("close")

@@ -60,6 +60,12 @@ Dialog {
     onOpened: area.forceActiveFocus()
     onClosed: destroy()
 
+    // Plain rectangles: the style's card is a layer with a shader effect,
+    // which the software scene graph draws as nothing.
+    background: PopupBackground {
+        radius: 2
+    }
+
     TextFinder {
         id: finder
         text: dialog.content
@@ -134,7 +140,7 @@ Dialog {
                                  : "Occurrence " + (finder.current + 1) + " sur " + finder.matchCount
             }
 
-            ToolButton {
+            AppToolButton {
                 objectName: "findPrevious"
                 icon.source: Theme.icon("arrow_up")
                 focusPolicy: Qt.StrongFocus
@@ -145,7 +151,7 @@ Dialog {
                 onClicked: finder.previous()
             }
 
-            ToolButton {
+            AppToolButton {
                 objectName: "findNext"
                 icon.source: Theme.icon("arrow_down")
                 focusPolicy: Qt.StrongFocus
@@ -156,7 +162,7 @@ Dialog {
                 onClicked: finder.next()
             }
 
-            ToolButton {
+            AppToolButton {
                 objectName: "findClose"
                 icon.source: Theme.icon("close")
                 focusPolicy: Qt.StrongFocus
@@ -203,7 +209,7 @@ Dialog {
                     if (event.key === Qt.Key_Menu
                             || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
                         const at = area.cursorRectangle
-                        menu.popup(area, at.x, at.y + at.height)
+                        menu.popupFromKeyboard(area, at.x, at.y + at.height)
                         event.accepted = true
                     }
                 }
@@ -216,22 +222,22 @@ Dialog {
                     onClicked: mouse => menu.popup(area, mouse.x, mouse.y)
                 }
 
-                Menu {
+                AppMenu {
                     id: menu
                     objectName: "dialogMenu"
 
-                    MenuItem {
+                    AppMenuItem {
                         objectName: "dialogCopyLinkItem"
                         text: "Copier le lien"
                         onTriggered: dialog.copyLinkRequested()
                     }
                     MenuSeparator {}
-                    MenuItem {
+                    AppMenuItem {
                         text: "Copier"
                         enabled: area.selectedText.length > 0
                         onTriggered: area.copy()
                     }
-                    MenuItem {
+                    AppMenuItem {
                         text: "Tout sélectionner"
                         onTriggered: area.selectAll()
                     }
@@ -252,11 +258,9 @@ Dialog {
             anchors.fill: parent
             spacing: 8
 
-            Button {
+            FlatButton {
                 objectName: "copyLinkButton"
                 text: "Copier le lien"
-                flat: true
-                font.capitalization: Font.MixedCase
                 focusPolicy: Qt.StrongFocus
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
@@ -267,11 +271,9 @@ Dialog {
                 Layout.fillWidth: true
             }
 
-            Button {
+            FlatButton {
                 objectName: "openInSoclesButton"
                 text: "Ouvrir dans Socles"
-                flat: true
-                font.capitalization: Font.MixedCase
                 focusPolicy: Qt.StrongFocus
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
@@ -279,11 +281,9 @@ Dialog {
                 onClicked: dialog.openRequested()
             }
 
-            Button {
+            FlatButton {
                 objectName: "closeButton"
                 text: "Fermer"
-                flat: true
-                font.capitalization: Font.MixedCase
                 focusPolicy: Qt.StrongFocus
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()

@@ -28,9 +28,10 @@ Flickable {
     readonly property alias textArea: area
     readonly property alias contextMenu: contextMenu
 
-    // The menu from the keyboard or the mouse, at a point of the text.
+    // The menu from the keyboard, at a point of the text: its first entry is
+    // current, so that Enter runs it.
     function openContextMenu(x: real, y: real) {
-        contextMenu.popup(area, x, y)
+        contextMenu.popupFromKeyboard(area, x, y)
     }
 
     height: Math.min(contentHeight, sixLines)
@@ -121,14 +122,14 @@ Flickable {
             anchors.fill: parent
             acceptedButtons: Qt.RightButton
             cursorShape: Qt.IBeamCursor
-            onClicked: mouse => flick.openContextMenu(mouse.x, mouse.y)
+            onClicked: mouse => contextMenu.popup(area, mouse.x, mouse.y)
         }
 
-        Menu {
+        AppMenu {
             id: contextMenu
             objectName: "contextMenu"
 
-            MenuItem {
+            AppMenuItem {
                 objectName: "fullTextItem"
                 text: "Voir texte complet"
                 onTriggered: {
@@ -136,19 +137,19 @@ Flickable {
                     flick.fullTextRequested()
                 }
             }
-            MenuItem {
+            AppMenuItem {
                 objectName: "copyLinkItem"
                 text: "Copier le lien"
                 onTriggered: flick.copyLinkRequested()
             }
             MenuSeparator {}
-            MenuItem {
+            AppMenuItem {
                 objectName: "copyItem"
                 text: "Copier"
                 enabled: area.selectedText.length > 0
                 onTriggered: area.copy()
             }
-            MenuItem {
+            AppMenuItem {
                 objectName: "selectAllItem"
                 text: "Tout sélectionner"
                 onTriggered: area.selectAll()

@@ -6,11 +6,18 @@ import Orvet
 // The side drawer: who made the program, its settings, and its version.
 Drawer {
     id: drawer
+    objectName: "menuDrawer"
 
     width: 400
     edge: Qt.LeftEdge
     // Opened from the keyboard, it takes the focus; closed, it gives it back.
     focus: true
+
+    // Plain rectangles: the style's card is a layer with a shader effect,
+    // which the software scene graph draws as nothing.
+    background: PopupBackground {
+        radius: 0
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -25,7 +32,7 @@ Drawer {
                 anchors.fill: parent
                 anchors.margins: 8
 
-                ToolButton {
+                AppToolButton {
                     id: drawerClose
                     objectName: "drawerCloseButton"
                     Layout.alignment: Qt.AlignRight | Qt.AlignTop
@@ -86,10 +93,18 @@ Drawer {
             Keys.onEnterPressed: clicked()
             onClicked: QueryHistory.clear()
 
+            // Plain colours rather than the style's ripple, which the
+            // software scene graph draws elsewhere in the window.
+            background: Rectangle {
+                implicitHeight: clearHistory.Material.delegateHeight
+                color: clearHistory.enabled && (clearHistory.down || clearHistory.hovered || clearHistory.visualFocus)
+                       ? clearHistory.Material.rippleColor : "transparent"
+            }
+
             FocusMark {}
         }
 
-        Switch {
+        AppSwitch {
             id: autostartSwitch
             objectName: "autostartSwitch"
             Layout.fillWidth: true

@@ -118,7 +118,8 @@ ColumnLayout {
         }
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                contextMenu.popup(field, field.cursorRectangle.x, field.cursorRectangle.y + field.cursorRectangle.height)
+                contextMenu.popupFromKeyboard(field, field.cursorRectangle.x,
+                                              field.cursorRectangle.y + field.cursorRectangle.height)
                 event.accepted = true
             }
         }
@@ -142,49 +143,49 @@ ColumnLayout {
             }
         }
 
-        Menu {
+        AppMenu {
             id: contextMenu
             objectName: "fieldContextMenu"
 
-            MenuItem {
+            AppMenuItem {
                 objectName: "undoItem"
                 text: "Annuler"
                 enabled: field.canUndo
                 onTriggered: field.undo()
             }
-            MenuItem {
+            AppMenuItem {
                 objectName: "redoItem"
                 text: "Rétablir"
                 enabled: field.canRedo
                 onTriggered: field.redo()
             }
             MenuSeparator {}
-            MenuItem {
+            AppMenuItem {
                 objectName: "cutItem"
                 text: "Couper"
                 enabled: field.selectedText.length > 0
                 onTriggered: field.cut()
             }
-            MenuItem {
+            AppMenuItem {
                 objectName: "copyItem"
                 text: "Copier"
                 enabled: field.selectedText.length > 0
                 onTriggered: field.copy()
             }
-            MenuItem {
+            AppMenuItem {
                 objectName: "pasteItem"
                 text: "Coller"
                 enabled: field.canPaste
                 onTriggered: field.paste()
             }
-            MenuItem {
+            AppMenuItem {
                 objectName: "deleteItem"
                 text: "Supprimer"
                 enabled: field.selectedText.length > 0
                 onTriggered: field.remove(field.selectionStart, field.selectionEnd)
             }
             MenuSeparator {}
-            MenuItem {
+            AppMenuItem {
                 objectName: "selectAllItem"
                 text: "Tout sélectionner"
                 enabled: field.length > 0 && field.selectedText.length < field.length
