@@ -95,6 +95,9 @@ Flickable {
         readOnly: true
         selectByMouse: true
         persistentSelection: true
+        // Read with the mouse, or whole in the full-text dialog: Tab goes
+        // from row to row, never into a text six lines high.
+        activeFocusOnTab: false
         textFormat: TextEdit.RichText
         text: flick.styledText
         wrapMode: TextEdit.Wrap

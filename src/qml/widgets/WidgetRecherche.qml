@@ -12,6 +12,7 @@ ColumnLayout {
     property string _error: ""
     readonly property alias text: field.text
     readonly property bool hasSelection: field.selectedText.length > 0
+    readonly property bool fieldHasFocus: field.activeFocus
 
     spacing: 4
 
