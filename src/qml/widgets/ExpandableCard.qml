@@ -66,7 +66,7 @@ Item {
             elide: Text.ElideRight
         }
 
-        ToolButton {
+        AppToolButton {
             id: chevron
             objectName: "cardToggle"
             Layout.alignment: Qt.AlignVCenter

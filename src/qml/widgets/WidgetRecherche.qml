@@ -196,7 +196,7 @@ ColumnLayout {
             onClosed: field.forceActiveFocus()
         }
 
-        ToolButton {
+        AppToolButton {
             id: sendButton
             objectName: "sendButton"
             anchors.right: parent.right
@@ -229,7 +229,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
 
-        Button {
+        FlatButton {
             id: filterButton
             objectName: "filterButton"
             flat: true

@@ -399,7 +399,7 @@ Item {
                     }
                 }
 
-                ToolButton {
+                AppToolButton {
                     objectName: "scrollUpButton"
                     anchors.top: parent.top
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -414,7 +414,7 @@ Item {
                     onClicked: view._scrollGuides(-100)
                 }
 
-                ToolButton {
+                AppToolButton {
                     objectName: "scrollDownButton"
                     anchors.bottom: parent.bottom
                     anchors.horizontalCenter: parent.horizontalCenter
