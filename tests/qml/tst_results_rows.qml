@@ -105,7 +105,7 @@ TestCase {
     }
 
     // Waits for the list to settle: no card or text animating, nothing to lay out.
-    function settle(list) {
+    function settle(list, animated) {
         tryVerify(() => !view._cardAnimating, 2000)
         const items = list.contentItem.children
         tryVerify(() => {
@@ -116,6 +116,21 @@ TestCase {
             return true
         }, 2000)
         waitForItemPolished(list)
+        if (!animated)
+            return
+        // A row sliding aside (300 ms) may outlast the flag on a busy machine:
+        // the rows are still once two looks 50 ms apart agree.
+        let before = ""
+        tryVerify(() => {
+            let now = ""
+            for (let i = 0; i < items.length; ++i)
+                now += items[i].y + "," + items[i].height + ";"
+            const still = now === before
+            before = now
+            if (!still)
+                wait(50)
+            return still
+        }, 3000)
     }
 
     function checkRows(list, step) {
@@ -230,7 +245,7 @@ TestCase {
                 what = "search"
                 search(step % 2 ? "b" : "c", 10 + Math.floor(random() * 40))
             }
-            settle(list)
+            settle(list, choice >= 1 && choice <= 3)
             checkRows(list, "step " + step + " (" + what + ")")
         }
     }
@@ -246,12 +261,12 @@ TestCase {
         settle(list)
         checkRows(list, "PAIE")
         clickRow(list, 1, "toggleButton")
-        settle(list)
+        settle(list, true)
         checkRows(list, "PAIE, text opened")
         view.focusResults()
         list.currentIndex = 1
         keyClick(Qt.Key_Space)
-        settle(list)
+        settle(list, true)
         checkRows(list, "PAIE, text closed from the keyboard")
         ExpansionController.setSelectedKey("CONG")
         settle(list)
