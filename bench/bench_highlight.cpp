@@ -4,8 +4,8 @@
 //
 //   bench_highlight [megabytes] [repetitions]
 
-#include "utils/html_entities.h"
-#include "utils/text_highlight.h"
+#include "core/html_entities.h"
+#include "results/text_highlight.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

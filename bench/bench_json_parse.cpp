@@ -6,10 +6,10 @@
 //
 //   bench_json_parse [repetitions] [part of a row's name]
 
-#include "models/json_parse.h"
-#include "models/soc_model.h"
-#include "services/http_text.h"
-#include "services/solr_api_client.h"
+#include "core/http_text.h"
+#include "core/json_parse.h"
+#include "guides/soc_model.h"
+#include "search/solr_api_client.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -18,14 +18,14 @@
 // cards of 200 entries), with French titles and texts of realistic length.
 
 #include "../tests/cpp/loopback_server.h"
-#include "controllers/controller_recherche.h"
-#include "controllers/expansion_controller.h"
-#include "controllers/soc_info_controller.h"
-#include "platform/cached_network.h"
-#include "services/env_file.h"
-#include "services/soc_info_api.h"
-#include "services/solr_api_client.h"
-#include "state/controller_registry.h"
+#include "core/controller_registry.h"
+#include "core/env_file.h"
+#include "guides/cached_network.h"
+#include "guides/soc_info_api.h"
+#include "guides/soc_info_controller.h"
+#include "results/expansion_controller.h"
+#include "search/controller_recherche.h"
+#include "search/solr_api_client.h"
 
 #include <QCoroQml>
 #include <QCoroQmlTask>

@@ -1,5 +1,5 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer for every target defined after
-# this file is included (orvet_core, the app, the unit and QML tests).
+# this file is included (the core and the program's library, the app, the unit and QML tests).
 # Any report ends the program with a failure: nothing is merely printed.
 #
 #   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVET_SANITIZE=ON

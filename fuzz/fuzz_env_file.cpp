@@ -1,6 +1,6 @@
 // The .env file, as its bytes are read from disk: Environment::parse.
+#include "core/env_file.h"
 #include "fuzz_input.h"
-#include "services/env_file.h"
 
 ORVET_FUZZ_QUIET_QT
 

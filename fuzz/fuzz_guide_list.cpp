@@ -1,8 +1,8 @@
 // The guide list (category referential) as the portal serves it: JSON text,
 // then SocModel::fromJson.
+#include "core/json_parse.h"
 #include "fuzz_input.h"
-#include "models/json_parse.h"
-#include "models/soc_model.h"
+#include "guides/soc_model.h"
 
 ORVET_FUZZ_QUIET_QT
 

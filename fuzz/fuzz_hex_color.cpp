@@ -1,6 +1,6 @@
 // A guide's colour as the referential gives it: HexColor::fromHex.
 #include "fuzz_input.h"
-#include "utils/color_utils.h"
+#include "guides/color_utils.h"
 
 #include <stdexcept>
 

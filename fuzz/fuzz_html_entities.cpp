@@ -1,7 +1,7 @@
 // Character references in server text: decodeHtmlEntities and
 // decodeBasicHtmlEntities.
+#include "core/html_entities.h"
 #include "fuzz_input.h"
-#include "utils/html_entities.h"
 
 ORVET_FUZZ_QUIET_QT
 

@@ -1,8 +1,8 @@
 // A search answer, from the bytes of the body to the models, as the search
 // client reads it: the wire JSON reader, then SolrApiResponse::fromJson.
+#include "core/json_parse.h"
 #include "fuzz_input.h"
-#include "models/json_parse.h"
-#include "models/solr_api_response.h"
+#include "search/solr_api_response.h"
 
 ORVET_FUZZ_QUIET_QT
 

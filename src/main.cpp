@@ -1,5 +1,5 @@
-#include "cli/search_command.h"
-#include "setup.h"
+#include "app/setup.h"
+#include "search/search_command.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/solr_document.h"
+#include "search/solr_document.h"
 
 #include <QHash>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "results/results_model.h"
 
-#include "controllers/controller_recherche.h"
-#include "controllers/expansion_controller.h"
-#include "controllers/soc_info_controller.h"
+#include "core/controller_registry.h"
+#include "core/html_entities.h"
+#include "guides/soc_info_controller.h"
+#include "results/expansion_controller.h"
 #include "results/results_logic.h"
-#include "state/controller_registry.h"
-#include "utils/html_entities.h"
-#include "utils/text_highlight.h"
+#include "results/text_highlight.h"
+#include "search/controller_recherche.h"
 
 #include <algorithm>
 #include <numeric>

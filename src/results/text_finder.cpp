@@ -1,6 +1,6 @@
 #include "results/text_finder.h"
 
-#include "utils/text_highlight.h"
+#include "results/text_highlight.h"
 
 #include <algorithm>
 #include <set>

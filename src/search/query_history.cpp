@@ -1,6 +1,6 @@
 #include "search/query_history.h"
 
-#include "platform/preferences.h"
+#include "core/preferences.h"
 
 #include <QJSEngine>
 #include <QSettings>

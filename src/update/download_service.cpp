@@ -1,7 +1,7 @@
 #include "update/download_service.h"
 
-#include "platform/private_directory.h"
-#include "services/http_text.h"
+#include "core/http_text.h"
+#include "update/private_directory.h"
 #include "update/update_error.h"
 #include "update/update_manifest.h"
 

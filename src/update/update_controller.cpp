@@ -1,14 +1,13 @@
 #include "update/update_controller.h"
 
 #include "build_settings.h"
-#include "controllers/parametres_controller.h"
-#include "platform/app_version.h"
-#include "platform/code_signing.h"
-#include "platform/installer_runner.h"
-#include "platform/private_directory.h"
-#include "services/network.h"
-#include "state/controller_registry.h"
-#include "state/detached.h"
+#include "core/app_version.h"
+#include "core/controller_registry.h"
+#include "core/detached.h"
+#include "core/network.h"
+#include "update/code_signing.h"
+#include "update/installer_runner.h"
+#include "update/private_directory.h"
 #include "update/update_error.h"
 #include "update/update_manifest.h"
 
@@ -64,11 +63,6 @@ InstallerRunner &installerRunner()
 void exitProcess(int code)
 {
     QCoreApplication::exit(code);
-}
-
-ParametreController *parametreController()
-{
-    return ControllerRegistry::instance().find<ParametreController>();
 }
 
 } // namespace update_defaults
@@ -191,10 +185,9 @@ QCoro::Task<> UpdateController::_install(QString path)
     if (const std::optional<QString> reason = runner.unsupportedReason())
         throw UpdateError(*reason);
 
-    ParametreController *parametre = _platform.parametreController();
-    if (!parametre)
+    if (!_platform.switchWindowMode)
         throw UpdateError(QStringLiteral("la fenêtre n’est pas prête"));
-    co_await parametre->toggleWindowSize();
+    co_await _platform.switchWindowMode();
 
     co_await runner.run(path);
 }

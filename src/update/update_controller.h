@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/controller.h"
+#include "core/controller.h"
 #include "update/download_service.h"
 
 #include <QCoroTask>
@@ -15,7 +15,6 @@ namespace orvet {
 
 class CodeSigningVerifier;
 class InstallerRunner;
-class ParametreController;
 
 // The production services of the self-update flow.
 namespace update_defaults {
@@ -28,8 +27,6 @@ const CodeSigningVerifier &verifier();
 InstallerRunner &installerRunner();
 // Ends the process through the event loop.
 void exitProcess(int code);
-// The registered one.
-ParametreController *parametreController();
 } // namespace update_defaults
 
 // Where the update is published, and how long its transfers may take.
@@ -53,8 +50,9 @@ struct UpdatePlatform
     std::reference_wrapper<const CodeSigningVerifier> verifier = update_defaults::verifier();
     std::reference_wrapper<InstallerRunner> installerRunner = update_defaults::installerRunner();
     std::function<void(int)> exitProcess = update_defaults::exitProcess;
-    std::function<ParametreController *()> parametreController =
-        update_defaults::parametreController;
+    // Shrinks the window to the mascot before the installer runs; given by
+    // whoever builds the controller (the window is not this feature's).
+    std::function<QCoro::Task<>()> switchWindowMode;
 };
 
 // The self-update flow: asks which version is published, then downloads,

@@ -1,7 +1,7 @@
 #include "update/update_manifest.h"
 
-#include "models/json_fields.h"
-#include "models/json_parse.h"
+#include "core/json_fields.h"
+#include "core/json_parse.h"
 
 namespace orvet {
 

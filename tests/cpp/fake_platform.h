@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/display.h"
-#include "platform/preferences.h"
-#include "platform/window_manager.h"
+#include "core/preferences.h"
+#include "window/display.h"
+#include "window/window_manager.h"
 
 #include <QCoroTimer>
 #include <QHash>

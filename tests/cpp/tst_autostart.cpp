@@ -1,4 +1,4 @@
-#include "platform/autostart.h"
+#include "window/autostart.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
+#include "guides/cached_network.h"
 #include "loopback_server.h"
-#include "platform/cached_network.h"
 
 #include <QImage>
 #include <QQmlComponent>

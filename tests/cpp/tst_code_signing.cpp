@@ -1,8 +1,8 @@
 // The installer signature check, for real: Authenticode signatures made by
 // osslsigncode with a throwaway PKI, verified with OpenSSL.
-#include "platform/code_signing.h"
-#include "platform/code_signing_common.h"
 #include "signing_fixtures.h"
+#include "update/code_signing.h"
+#include "update/code_signing_common.h"
 
 #include <QTemporaryDir>
 #include <QTest>

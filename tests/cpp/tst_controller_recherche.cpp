@@ -1,9 +1,9 @@
 #include "await_task.h"
-#include "controllers/controller_recherche.h"
+#include "core/browser.h"
+#include "core/controller_registry.h"
+#include "core/env_file.h"
 #include "loopback_server.h"
-#include "platform/browser.h"
-#include "services/env_file.h"
-#include "state/controller_registry.h"
+#include "search/controller_recherche.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "state/controller_registry.h"
-#include "state/detached.h"
+#include "core/controller_registry.h"
+#include "core/detached.h"
 
 #include <QCoroTimer>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "services/env_file.h"
+#include "core/env_file.h"
 
 #include <QDir>
 #include <QStandardPaths>

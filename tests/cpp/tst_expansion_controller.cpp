@@ -1,6 +1,6 @@
-#include "controllers/expansion_controller.h"
-#include "controllers/qml_singletons.h"
-#include "state/controller_registry.h"
+#include "app/qml_singletons.h"
+#include "core/controller_registry.h"
+#include "results/expansion_controller.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

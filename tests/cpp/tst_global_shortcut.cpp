@@ -1,6 +1,6 @@
-#include "controllers/parametres_controller.h"
 #include "fake_platform.h"
-#include "platform/global_shortcut.h"
+#include "window/global_shortcut.h"
+#include "window/parametres_controller.h"
 
 #include <QCoroTask>
 #include <QSettings>

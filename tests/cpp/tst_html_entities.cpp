@@ -1,4 +1,4 @@
-#include "utils/html_entities.h"
+#include "core/html_entities.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "controllers/parametres_controller.h"
 #include "fake_platform.h"
+#include "window/parametres_controller.h"
 
 #include <QCoroTask>
 #include <QFile>

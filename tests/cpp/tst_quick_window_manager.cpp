@@ -1,6 +1,6 @@
-#include "controllers/parametres_controller.h"
 #include "fake_platform.h"
-#include "platform/window_manager.h"
+#include "window/parametres_controller.h"
+#include "window/window_manager.h"
 
 #include <QCoroTask>
 #include <QQuickView>

@@ -1,5 +1,5 @@
-#include "models/solr_document.h"
 #include "results/results_logic.h"
+#include "search/solr_document.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

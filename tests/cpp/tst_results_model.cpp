@@ -1,14 +1,14 @@
 #include "await_task.h"
-#include "controllers/controller_recherche.h"
-#include "controllers/expansion_controller.h"
-#include "controllers/soc_info_controller.h"
+#include "core/env_file.h"
+#include "guides/soc_info_api.h"
+#include "guides/soc_info_controller.h"
 #include "loopback_server.h"
+#include "results/expansion_controller.h"
 #include "results/guide_list_model.h"
 #include "results/results_model.h"
 #include "results/text_finder.h"
-#include "services/env_file.h"
-#include "services/soc_info_api.h"
-#include "services/solr_api_client.h"
+#include "search/controller_recherche.h"
+#include "search/solr_api_client.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoroQmlTask>

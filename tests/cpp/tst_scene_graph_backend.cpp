@@ -1,5 +1,5 @@
-#include "platform/graphics_adapter_win.h"
-#include "platform/scene_graph_backend.h"
+#include "window/graphics_adapter_win.h"
+#include "window/scene_graph_backend.h"
 
 #include <QTest>
 

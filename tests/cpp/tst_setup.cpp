@@ -1,6 +1,6 @@
+#include "app/setup.h"
 #include "await_task.h"
-#include "platform/window_manager.h"
-#include "setup.h"
+#include "window/window_manager.h"
 
 #include <QCoroTimer>
 #include <QQuickView>

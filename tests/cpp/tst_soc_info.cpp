@@ -1,10 +1,10 @@
 #include "build_settings.h"
-#include "controllers/soc_info_controller.h"
+#include "core/controller_registry.h"
+#include "guides/color_utils.h"
+#include "guides/soc_info_api.h"
+#include "guides/soc_info_controller.h"
+#include "guides/soc_model.h"
 #include "loopback_server.h"
-#include "models/soc_model.h"
-#include "services/soc_info_api.h"
-#include "state/controller_registry.h"
-#include "utils/color_utils.h"
 
 #include <QCoroTask>
 #include <QQmlComponent>

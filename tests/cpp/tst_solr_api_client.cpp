@@ -1,9 +1,9 @@
 #include "await_task.h"
-#include "cli/search_command.h"
-#include "controllers/controller_recherche.h"
+#include "core/env_file.h"
 #include "loopback_server.h"
-#include "services/env_file.h"
-#include "services/solr_api_client.h"
+#include "search/controller_recherche.h"
+#include "search/search_command.h"
+#include "search/solr_api_client.h"
 
 #include <QCoroTask>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "models/json_parse.h"
-#include "models/solr_api_response.h"
+#include "core/json_parse.h"
+#include "search/solr_api_response.h"
 
 #include <QTest>
 

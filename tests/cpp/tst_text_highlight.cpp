@@ -1,4 +1,4 @@
-#include "utils/text_highlight.h"
+#include "results/text_highlight.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

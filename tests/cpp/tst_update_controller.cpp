@@ -3,16 +3,16 @@
 // cancel, the installer signature check with a throwaway PKI, the window
 // switch and the run of a real process.
 #include "await_task.h"
-#include "controllers/parametres_controller.h"
 #include "fake_platform.h"
 #include "loopback_server.h"
-#include "platform/code_signing.h"
-#include "platform/code_signing_common.h"
-#include "platform/installer_runner.h"
 #include "signing_fixtures.h"
+#include "update/code_signing.h"
+#include "update/code_signing_common.h"
 #include "update/download_service.h"
+#include "update/installer_runner.h"
 #include "update/update_controller.h"
 #include "update/update_manifest.h"
+#include "window/parametres_controller.h"
 
 #include <QCoroProcess>
 #include <QFile>
@@ -165,7 +165,7 @@ class TestUpdateController : public QObject
         platform.verifier = *_verifier;
         platform.installerRunner = runner ? *runner : *_runner;
         platform.exitProcess = [this](int code) { _exitCodes << code; };
-        platform.parametreController = [this] { return _parametre.get(); };
+        platform.switchWindowMode = [this] { return _parametre->toggleWindowSize(); };
         return platform;
     }
 

@@ -1,6 +1,6 @@
 // The update manifest as read from its text: the version on offer, the
 // installer's address, and the manifests that cannot be used.
-#include "models/json_fields.h"
+#include "core/json_fields.h"
 #include "update/update_manifest.h"
 
 #include <QTest>

@@ -1,15 +1,15 @@
 #include "test_support.h"
 
-#include "controllers/controller_recherche.h"
-#include "controllers/expansion_controller.h"
-#include "controllers/parametres_controller.h"
-#include "controllers/soc_info_controller.h"
-#include "platform/app_shell.h"
-#include "services/env_file.h"
-#include "services/soc_info_api.h"
-#include "services/solr_api_client.h"
-#include "state/controller_registry.h"
+#include "core/controller_registry.h"
+#include "core/env_file.h"
+#include "guides/soc_info_api.h"
+#include "guides/soc_info_controller.h"
+#include "results/expansion_controller.h"
+#include "search/controller_recherche.h"
+#include "search/solr_api_client.h"
 #include "update/update_controller.h"
+#include "window/app_shell.h"
+#include "window/parametres_controller.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -35,12 +35,16 @@ void TestSupport::registerControllers()
     ControllerRegistry &registry = ControllerRegistry::instance();
     // The update server is this loopback server; the installer is checked
     // and run by the platform's own services, the process is not ended.
+    auto parametre = std::make_unique<ParametreController>(&_window, &_display, &_preferences);
     UpdatePlatform updatePlatform;
     updatePlatform.temporaryDirectory = _temporaryDirectory.path();
     updatePlatform.exitProcess = [this](int) { ++_exitRequests; };
+    updatePlatform.switchWindowMode = [geometry = parametre.get()] {
+        return geometry->toggleWindowSize();
+    };
     registry.put(std::make_unique<UpdateController>(UpdateSettings{QUrl(_server.root()), {}},
                                                     updatePlatform));
-    registry.put(std::make_unique<ParametreController>(&_window, &_display, &_preferences));
+    registry.put(std::move(parametre));
     registry.put(std::make_unique<SocInfoController>(_socInfoApi.get()));
     registry.put(std::make_unique<RechercheController>(
         _solr.get(), &_browser,

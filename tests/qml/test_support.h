@@ -2,7 +2,7 @@
 
 #include "../cpp/fake_platform.h"
 #include "../cpp/loopback_server.h"
-#include "platform/browser.h"
+#include "core/browser.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // One Qt Quick Test runner for every QML test file: the application's QML
 // module, its controllers registered over the test's loopback servers and
 // platform fakes, French locale and the Material style as in the app.
-#include "controllers/soc_info_controller.h"
-#include "platform/cached_network.h"
-#include "state/controller_registry.h"
+#include "core/controller_registry.h"
+#include "guides/cached_network.h"
+#include "guides/soc_info_controller.h"
 #include "test_support.h"
 
 #include <QCoroQml>

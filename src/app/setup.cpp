@@ -1,0 +1,75 @@
+#include "app/setup.h"
+
+#include "app/global_summon.h"
+#include "app/message_window.h"
+#include "app/my_app.h"
+#include "core/env_file.h"
+#include "window/global_shortcut.h"
+#include "window/window_manager.h"
+
+#include <QCoro/QCoroTask>
+#include <QGuiApplication>
+#include <cstdio>
+
+namespace orvet {
+
+namespace {
+// The environment file is required: without it nothing is built and the
+// user is told where it was looked for.
+bool loadEnvironment()
+{
+    const std::optional<QString> failure = Environment::instance().loadInstalled();
+    if (!failure)
+        return true;
+    const QString message =
+        *failure +
+        QStringLiteral("\nIl doit contenir les lignes SOLR_USERNAME=… et SOLR_PASSWORD=….\n");
+    std::fputs(message.toLocal8Bit().constData(), stderr);
+    // Started from a desktop menu, nobody reads the console: say it in a window too.
+    showMessageWindow(QStringLiteral("Orvet ne peut pas démarrer"), message.trimmed());
+    return false;
+}
+
+// The ready callback: its own coroutine, so that the window manager it uses
+// lives in the coroutine's frame and not in a lambda that is gone by the
+// time a wait resumes.
+QCoro::Task<> showWhenReady(WindowManager &windowManager)
+{
+    co_await windowManager.setHasShadow(true);
+    co_await windowManager.show();
+    co_await windowManager.focus();
+}
+} // namespace
+
+QCoro::Task<> initWindowsManager(WindowManager &windowManager)
+{
+    co_await windowManager.ensureInitialized();
+    windowManager.waitUntilReadyToShow(WindowOptions{},
+                                       [&windowManager] { return showWhenReady(windowManager); });
+}
+
+int runApplication(int &argc, char **argv)
+{
+    // 1. Bind the toolkit to the platform.
+    QGuiApplication app(argc, argv);
+    MyApp::configureApplication();
+
+    // 2. Prepare the window.
+    QuickWindowManager &windowManager = QuickWindowManager::instance();
+    QCoro::waitFor(initWindowsManager(windowManager));
+
+    // 3. Load the environment file; start-up stops here without it.
+    if (!loadEnvironment()) {
+        QCoro::waitFor(windowManager.destroy());
+        return 2;
+    }
+
+    // 4. Start the application with its home view.
+    MyApp myApp(windowManager);
+    if (!myApp.start())
+        return 1;
+    const auto shortcut = startGlobalShortcut(windowManager); // Ctrl+Alt+Space by default
+    return app.exec();
+}
+
+} // namespace orvet

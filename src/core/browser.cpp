@@ -1,0 +1,20 @@
+#include "core/browser.h"
+
+#include <QDesktopServices>
+
+namespace orvet {
+
+Browser::~Browser() = default;
+
+QCoro::Task<bool> Browser::openUrl(QUrl url)
+{
+    co_return QDesktopServices::openUrl(url);
+}
+
+Browser &Browser::system()
+{
+    static Browser browser;
+    return browser;
+}
+
+} // namespace orvet

@@ -1,0 +1,230 @@
+#include "core/http_text.h"
+
+#include <QCoroNetworkReply>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTimer>
+#include <memory>
+#include <utility>
+
+namespace orvet::http_text {
+
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray param = parts[i].trimmed();
+        const qsizetype eq = param.indexOf('=');
+        if (eq < 0 || param.left(eq).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = param.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.mid(1, value.size() - 2);
+        return value.trimmed().toLower();
+    }
+    return {};
+}
+
+std::optional<QString> decodeBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const QByteArray charset = charsetOf(contentType);
+    QStringDecoder decoder;
+    if (!charset.isEmpty())
+        decoder = QStringDecoder(charset.constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
+
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+Deadlines Deadlines::standard()
+{
+    using namespace std::chrono_literals;
+    return {10s, 10s, 30s};
+}
+
+void AbortHandle::abort()
+{
+    _aborted = true;
+    if (const std::function<void()> onAbort = std::exchange(_onAbort, nullptr))
+        onAbort();
+}
+
+// Ties a handle to one running request for as long as it runs.
+class AbortBinding
+{
+public:
+    AbortBinding(std::shared_ptr<AbortHandle> handle, std::function<void()> onAbort)
+        : _handle(std::move(handle))
+    {
+        if (!_handle)
+            return;
+        _handle->_onAbort = std::move(onAbort);
+        if (_handle->_aborted)
+            _handle->_onAbort();
+    }
+    ~AbortBinding()
+    {
+        if (_handle)
+            _handle->_onAbort = nullptr;
+    }
+    AbortBinding(const AbortBinding &) = delete;
+    AbortBinding &operator=(const AbortBinding &) = delete;
+
+private:
+    std::shared_ptr<AbortHandle> _handle;
+};
+
+namespace {
+
+Outcome outcomeOfError(QNetworkReply::NetworkError error, int status)
+{
+    switch (error) {
+    case QNetworkReply::NoError:
+        return Outcome::Complete;
+    case QNetworkReply::SslHandshakeFailedError:
+        return Outcome::SecureChannelFailed;
+    case QNetworkReply::RemoteHostClosedError:
+        return status == 0 ? Outcome::ClosedWithoutAnswer : Outcome::Cut;
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return status == 0 ? Outcome::Unreachable : Outcome::Complete; // a redirect not followed
+    case QNetworkReply::UnknownContentError:
+        // With a success status, only a body that does not inflate (corrupt,
+        // or past Qt's ratio guard against decompression bombs); with an
+        // error status, a 4xx that Qt has no name for.
+        return status >= 200 && status < 300 ? Outcome::BadEncoding : Outcome::Complete;
+    case QNetworkReply::ProtocolFailure:
+        // Garbled HTTP.
+        return status == 0 ? Outcome::ClosedWithoutAnswer : Outcome::Cut;
+    default:
+        break;
+    }
+    if (status == 0)
+        return Outcome::Unreachable;
+    // HTTP error statuses come as errors too, with their whole body.
+    if (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError)
+        return Outcome::Complete;
+    return Outcome::Cut;
+}
+
+} // namespace
+
+QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest request,
+                                 Limits limits)
+{
+    // Never r->disconnect(): that would also cut Qt's own link to the
+    // network thread, and an abort would then never reach it, leaving the
+    // request to hold one of the host's connections. Our own connections
+    // have `ours` as context and end with this frame.
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        manager.get(request), [](QNetworkReply *r) { r->deleteLater(); });
+    QNetworkReply *const r = reply.get();
+    const QObject ours;
+
+    BytesReply result;
+    std::optional<Outcome> stoppedFor;
+    // The abort is queued: it finishes the reply, which resumes and ends this
+    // coroutine, and that must not happen inside a timer's or a caller's call.
+    const auto stop = [&stoppedFor, r](Outcome why) {
+        if (stoppedFor)
+            return;
+        stoppedFor = why;
+        QMetaObject::invokeMethod(
+            r, [r] { r->abort(); }, Qt::QueuedConnection);
+    };
+
+    // One timer for the whole exchange; one for silence, armed first with the
+    // wait for the headers, then re-armed with each piece of the body.
+    QTimer total;
+    QTimer silence;
+    total.setSingleShot(true);
+    silence.setSingleShot(true);
+    QObject::connect(&total, &QTimer::timeout, &ours, [&stop] { stop(Outcome::TimedOut); });
+    QObject::connect(&silence, &QTimer::timeout, &ours, [&stop] { stop(Outcome::TimedOut); });
+    const Deadlines &deadlines = limits.deadlines;
+    const auto rearm = [&silence](std::chrono::milliseconds limit) {
+        if (limit.count() > 0)
+            silence.start(limit);
+        else
+            silence.stop();
+    };
+    rearm(deadlines.answer);
+    if (deadlines.total.count() > 0)
+        total.start(deadlines.total);
+
+    const qint64 maxBytes = limits.maxBytes;
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &ours, [&, r] {
+        rearm(deadlines.idle);
+        bool known = false;
+        const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        // The announced length is that of the raw body; a compressed one is
+        // checked as it inflates below.
+        if (maxBytes > 0 && known && announced > maxBytes &&
+            r->rawHeader("Content-Encoding").isEmpty())
+            stop(Outcome::TooLarge);
+    });
+    QObject::connect(r, &QNetworkReply::readyRead, &ours, [&, r] {
+        rearm(deadlines.idle);
+        if (stoppedFor)
+            return;
+        if (maxBytes > 0 && result.body.size() + r->bytesAvailable() > maxBytes) {
+            stop(Outcome::TooLarge);
+            return;
+        }
+        result.body += r->readAll();
+    });
+    QObject::connect(r, &QNetworkReply::downloadProgress, &ours, [&] { rearm(deadlines.idle); });
+
+    {
+        const AbortBinding binding(limits.abort, [&stop] { stop(Outcome::Aborted); });
+        if (!r->isFinished())
+            co_await static_cast<QNetworkReply *>(r);
+    }
+    total.stop();
+    silence.stop();
+
+    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    TextReply &text = result.reply;
+    text.status = status.isValid() ? status.toInt() : 0;
+    text.errorString = r->errorString();
+    if (!stoppedFor && r->bytesAvailable() > 0) {
+        if (maxBytes > 0 && result.body.size() + r->bytesAvailable() > maxBytes)
+            stoppedFor = Outcome::TooLarge;
+        else
+            result.body += r->readAll();
+    }
+    text.outcome = stoppedFor ? *stoppedFor : outcomeOfError(r->error(), text.status);
+    text.timedOut = text.outcome == Outcome::TimedOut;
+    text.complete = text.outcome == Outcome::Complete && r->error() == QNetworkReply::NoError;
+    if (text.outcome != Outcome::Complete)
+        result.body.clear();
+    result.contentType = r->rawHeader("Content-Type");
+    co_return result;
+}
+
+QCoro::Task<TextReply> getText(QNetworkAccessManager &manager, QNetworkRequest request,
+                               Limits limits)
+{
+    BytesReply bytes = co_await getBytes(manager, std::move(request), std::move(limits));
+    TextReply result = std::move(bytes.reply);
+    if (result.status != 0 && result.complete)
+        result.text = decodeBody(bytes.body, bytes.contentType);
+    co_return result;
+}
+
+QCoro::Task<TextReply> getText(QNetworkAccessManager &manager, QNetworkRequest request,
+                               std::chrono::milliseconds timeout)
+{
+    Limits limits;
+    limits.deadlines.total = timeout;
+    co_return co_await getText(manager, std::move(request), std::move(limits));
+}
+
+} // namespace orvet::http_text

@@ -1,0 +1,61 @@
+#include "guides/soc_info_api.h"
+
+#include "build_settings.h"
+#include "core/http_text.h"
+#include "core/json_parse.h"
+#include "core/network.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+namespace orvet {
+
+SocInfoApi *SocInfoApi::_instance = nullptr;
+
+SocInfoApi::SocInfoApi(QUrl root, QNetworkAccessManager *manager, http_text::Deadlines deadlines)
+    : _root(std::move(root)), _manager(manager), _deadlines(deadlines)
+{
+}
+
+SocInfoApi &SocInfoApi::instance()
+{
+    if (!_instance)
+        _instance = new SocInfoApi(); // lives until the process ends
+    return *_instance;
+}
+
+QUrl SocInfoApi::defaultRoot()
+{
+    return QUrl(QString::fromUtf8(build::portalBaseUrl));
+}
+
+QUrl SocInfoApi::requestUrl() const
+{
+    return QUrl(_root.toString(QUrl::StripTrailingSlash) +
+                QStringLiteral("/passeuragents/referentiel_socles.php"));
+}
+
+QCoro::Task<std::optional<SocModel>> SocInfoApi::fetchSocInfo() const
+{
+    // The referential is optional data: whatever goes wrong, the program
+    // runs on without it, so every failure ends here as nothing.
+    try {
+        const QUrl url = requestUrl();
+        if (!url.isValid())
+            co_return std::nullopt;
+
+        QNetworkAccessManager &manager = _manager ? *_manager : network();
+        // A named argument: g++ 12 destroys a braced temporary passed by
+        // value to a coroutine twice.
+        http_text::Limits limits{_deadlines, kMaxAnswerBytes, {}};
+        const http_text::TextReply reply =
+            co_await http_text::getText(manager, QNetworkRequest(url), std::move(limits));
+        if (reply.status != 200 || !reply.complete || !reply.text)
+            co_return std::nullopt;
+        co_return SocModel::fromJson(parseJson(*reply.text));
+    } catch (...) { // JSON syntax or the referential's shape
+        co_return std::nullopt;
+    }
+}
+
+} // namespace orvet

@@ -1,0 +1,437 @@
+#include "results/text_highlight.h"
+
+#include "core/html_entities.h"
+
+#include <QHash>
+#include <QtDebug>
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <unicode/translit.h>
+#include <unicode/uniset.h>
+#include <unicode/unistr.h>
+#include <utility>
+#include <vector>
+
+namespace orvet {
+
+namespace {
+
+// ICU's Latin-ASCII limited to Latin letters: without the filter it would also
+// turn ’ « … – into ASCII, and titles must keep their typographic apostrophe.
+constexpr char16_t kLatinLetters[] = u"[[:Latin:]&[:Letter:]]";
+constexpr char16_t kFoldingId[] = u"[[:Latin:]&[:Letter:]] Latin-ASCII";
+
+// Folds one code point at a time. Latin-ASCII maps each Latin letter on its own
+// (its only context rule removes the marks that follow a letter, which the
+// filter keeps away from it), so folding letter by letter gives what folding
+// the whole text would, and the results can be kept: running ICU over a whole
+// text is slow. Only Latin letters are kept, so the cache never holds more
+// than that set (about 1,400 code points) whatever the texts seen.
+class LatinFolding
+{
+public:
+    LatinFolding()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        _letters = std::make_unique<icu::UnicodeSet>(icu::UnicodeString(kLatinLetters), status);
+        UParseError parseError{};
+        _transliterator.reset(icu::Transliterator::createInstance(
+            icu::UnicodeString(kFoldingId), UTRANS_FORWARD, parseError, status));
+        if (U_FAILURE(status) || !_transliterator) {
+            qWarning("Accent folding unavailable: %s", u_errorName(status));
+            _transliterator.reset();
+        }
+        if (_letters)
+            _letters->freeze();
+    }
+
+    void appendFolded(QString &out, char32_t codePoint)
+    {
+        if (!_transliterator || !_letters->contains(UChar32(codePoint))) {
+            appendCodePoint(out, codePoint);
+            return;
+        }
+        auto it = _cache.constFind(codePoint);
+        if (it == _cache.cend())
+            it = _cache.insert(codePoint, _compute(codePoint));
+        out.append(*it);
+    }
+
+private:
+    static void appendCodePoint(QString &out, char32_t codePoint)
+    {
+        if (QChar::requiresSurrogates(codePoint)) {
+            out.append(QChar(QChar::highSurrogate(codePoint)));
+            out.append(QChar(QChar::lowSurrogate(codePoint)));
+        } else {
+            out.append(QChar(char16_t(codePoint))); // fromUcs4 would drop U+FEFF
+        }
+    }
+
+    [[nodiscard]] QString _compute(char32_t codePoint) const
+    {
+        icu::UnicodeString folded{UChar32(codePoint)};
+        _transliterator->transliterate(folded);
+        return QString(reinterpret_cast<const QChar *>(folded.getBuffer()), folded.length());
+    }
+
+    std::unique_ptr<icu::UnicodeSet> _letters;
+    std::unique_ptr<icu::Transliterator> _transliterator;
+    QHash<char32_t, QString> _cache;
+};
+
+LatinFolding &latinFolding()
+{
+    // ICU transliterators are costly to create and not to be shared between
+    // threads.
+    thread_local LatinFolding folding;
+    return folding;
+}
+
+bool isWhiteSpace(char16_t c)
+{
+    // Unicode white space, and the byte-order mark that ECMAScript's \s counts.
+    return QChar::isSpace(c) || c == 0xFEFF;
+}
+
+bool isDroppedMark(char16_t c)
+{
+    return c >= 0x0300 && c <= 0x036F;
+}
+
+// Folds `text` onto `out`; with `origin`, notes for each code unit written
+// where its source character starts in `text`.
+void foldInto(QStringView text, QString &out, QList<qsizetype> *origin)
+{
+    LatinFolding *folding = nullptr;
+    const qsizetype n = text.size();
+    qsizetype copied = 0;
+    const auto copyUpTo = [&](qsizetype end) {
+        out.append(text.sliced(copied, end - copied));
+        if (origin) {
+            for (qsizetype k = copied; k < end; ++k)
+                origin->append(k);
+        }
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            continue;
+        copyUpTo(i);
+        const qsizetype written = out.size();
+        qsizetype width = 1;
+        if (c == 0x00A0) {
+            out.append(u' ');
+        } else if (isDroppedMark(c)) {
+            // Combining marks are dropped.
+        } else if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                if (!folding)
+                    folding = &latinFolding();
+                folding->appendFolded(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+                width = 2;
+            } else {
+                out.append(QChar(c)); // a lone surrogate is kept as received
+            }
+        } else {
+            if (!folding)
+                folding = &latinFolding();
+            folding->appendFolded(out, c);
+        }
+        if (origin) {
+            for (qsizetype k = written; k < out.size(); ++k)
+                origin->append(i);
+        }
+        i += width - 1;
+        copied = i + 1;
+    }
+    copyUpTo(n);
+}
+
+// What matching adds to folding; one code unit for one, so that origins hold.
+void unifyApostrophes(QString &folded)
+{
+    folded.replace(QChar(0x2019), QChar(u'\''));
+}
+
+// The words of a query, matched as the regular expression \b(w1|w2|…)\b would
+// match them (case ignored, ASCII word boundaries, at one position the first
+// word of the query that fits), but without building that pattern: a long
+// query would pass the regular expression engine's size limit, and every
+// character of a word is compared literally, whatever it is.
+class QueryWords
+{
+public:
+    explicit QueryWords(const QString &cleanQuery)
+    {
+        _nodes.emplace_back();
+        int index = 0;
+        for (QStringView word : QStringView(cleanQuery).split(u' ', Qt::SkipEmptyParts))
+            _add(word, index++);
+        for (Node &node : _nodes)
+            std::sort(node.next.begin(), node.next.end());
+    }
+
+    // The end of the word that matches at `at` in `folded` (the text case
+    // folded, `text` as written), or -1.
+    [[nodiscard]] qsizetype matchAt(QStringView text, QStringView folded, qsizetype at) const
+    {
+        if (!isBoundary(text, at))
+            return -1;
+        int best = std::numeric_limits<int>::max();
+        qsizetype bestEnd = -1;
+        int node = 0;
+        for (qsizetype j = at; j < folded.size(); ++j) {
+            node = _child(node, folded[j].unicode());
+            if (node < 0)
+                break;
+            const int word = _nodes[size_t(node)].word;
+            if (word < best && isBoundary(text, j + 1)) {
+                best = word;
+                bestEnd = j + 1;
+            }
+        }
+        return bestEnd;
+    }
+
+    static bool isWordChar(char16_t c)
+    {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'_';
+    }
+    static bool isBoundary(QStringView text, qsizetype at)
+    {
+        const bool before = at > 0 && isWordChar(text[at - 1].unicode());
+        const bool after = at < text.size() && isWordChar(text[at].unicode());
+        return before != after;
+    }
+    static char16_t fold(char16_t c)
+    {
+        if (c < 0x80)
+            return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        return QChar::isSurrogate(c) ? c : char16_t(QChar::toCaseFolded(char32_t(c)));
+    }
+
+private:
+    struct Node
+    {
+        std::vector<std::pair<char16_t, int>> next; // sorted once built
+        int word = std::numeric_limits<int>::max(); // first query word ending here
+    };
+
+    void _add(QStringView word, int index)
+    {
+        int node = 0;
+        for (const QChar c : word) {
+            const char16_t key = fold(c.unicode());
+            auto &next = _nodes[size_t(node)].next;
+            const auto it = std::find_if(next.begin(), next.end(),
+                                         [key](const auto &edge) { return edge.first == key; });
+            if (it != next.end()) {
+                node = it->second;
+            } else {
+                const int created = int(_nodes.size());
+                next.emplace_back(key, created);
+                _nodes.emplace_back();
+                node = created;
+            }
+        }
+        Node &end = _nodes[size_t(node)];
+        end.word = std::min(end.word, index);
+    }
+
+    [[nodiscard]] int _child(int node, char16_t c) const
+    {
+        const auto &next = _nodes[size_t(node)].next;
+        const auto it = std::lower_bound(next.begin(), next.end(), std::pair<char16_t, int>(c, -1));
+        return it != next.end() && it->first == c ? it->second : -1;
+    }
+
+    std::vector<Node> _nodes;
+};
+
+// The words of the last query, per thread: a results list highlights every
+// title and text with the same query.
+const QueryWords &wordsFor(const QString &cleanQuery)
+{
+    thread_local QString lastQuery;
+    thread_local std::optional<QueryWords> lastWords;
+    if (!lastWords || lastQuery != cleanQuery) {
+        lastWords.emplace(cleanQuery);
+        lastQuery = cleanQuery;
+    }
+    return *lastWords;
+}
+
+} // namespace
+
+QString foldAccents(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    foldInto(text, out, nullptr);
+    return out;
+}
+
+QString simplifiedSpaces(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end == runStart)
+            return;
+        // Trimmed at both ends: a space is written only between two words.
+        if (pendingSpace && !out.isEmpty())
+            out.append(u' ');
+        pendingSpace = false;
+        out.append(text.sliced(runStart, end - runStart));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u' ' && i > runStart && i + 1 < text.size() &&
+            !isWhiteSpace(text[i + 1].unicode()))
+            continue; // a single space between two words is kept as it stands
+        if (isWhiteSpace(c)) {
+            flushRun(i);
+            pendingSpace = true;
+            runStart = i + 1;
+        }
+    }
+    flushRun(text.size());
+    return out;
+}
+
+QString shownText(QStringView text)
+{
+    return simplifiedSpaces(decodeHtmlEntities(text));
+}
+
+std::pair<qsizetype, qsizetype> FoldedText::sourceSpan(QStringView shown, qsizetype from,
+                                                       qsizetype to) const
+{
+    const qsizetype start = origin[from];
+    qsizetype end = origin[to - 1];
+    const bool pair =
+        shown[end].isHighSurrogate() && end + 1 < shown.size() && shown[end + 1].isLowSurrogate();
+    end += pair ? 2 : 1;
+    while (end < shown.size() && isDroppedMark(shown[end].unicode()))
+        ++end;
+    return {start, end};
+}
+
+FoldedText foldForMatching(QStringView shown)
+{
+    FoldedText folded;
+    folded.text.reserve(shown.size());
+    folded.origin.reserve(shown.size());
+    foldInto(shown, folded.text, &folded.origin);
+    unifyApostrophes(folded.text);
+    return folded;
+}
+
+QString cleanText(QStringView text)
+{
+    QString folded = foldAccents(shownText(text));
+    unifyApostrophes(folded);
+    return folded;
+}
+
+QList<StyledRun> highlightMatches(QStringView text, QStringView query)
+{
+    return highlightShownMatches(shownText(text), query);
+}
+
+QList<StyledRun> highlightShownMatches(QStringView shown, QStringView query)
+{
+    const QString cleanedQuery = cleanText(query);
+    if (cleanedQuery.isEmpty())
+        return {StyledRun{shown.toString(), false}};
+
+    const QueryWords &words = wordsFor(cleanedQuery);
+    const FoldedText folded = foldForMatching(shown);
+    const QString &matched = folded.text;
+    QString caseFolded(matched.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < matched.size(); ++i)
+        caseFolded[i] = QChar(QueryWords::fold(matched[i].unicode()));
+
+    QList<StyledRun> runs;
+    qsizetype last = 0; // in the shown text
+    for (qsizetype at = 0; at < matched.size();) {
+        const qsizetype end = words.matchAt(matched, caseFolded, at);
+        if (end < 0) {
+            ++at;
+            continue;
+        }
+        auto [start, stop] = folded.sourceSpan(shown, at, end);
+        // Two matches within one character's expansion share that character:
+        // the first one draws it.
+        start = std::max(start, last);
+        if (start < stop) {
+            if (last < start)
+                runs.append({shown.sliced(last, start - last).toString(), false});
+            runs.append({shown.sliced(start, stop - start).toString(), true});
+            last = stop;
+        }
+        at = end;
+    }
+    if (last < shown.size())
+        runs.append({shown.sliced(last).toString(), false});
+    return runs;
+}
+
+void appendHtmlEscaped(QString &out, QStringView text)
+{
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QStringView reference;
+        switch (text[i].unicode()) {
+        case u'&':
+            reference = u"&amp;";
+            break;
+        case u'<':
+            reference = u"&lt;";
+            break;
+        case u'>':
+            reference = u"&gt;";
+            break;
+        case u'"':
+            reference = u"&quot;";
+            break;
+        default:
+            continue;
+        }
+        out.append(text.sliced(copied, i - copied));
+        out.append(reference);
+        copied = i + 1;
+    }
+    out.append(text.sliced(copied));
+}
+
+QString toStyledText(const QList<StyledRun> &runs)
+{
+    // Qt Quick's StyledText knows <font color> and <b> but no CSS; rich text
+    // reads both as well.
+    static const QString open = QStringLiteral("<font color=\"") + QLatin1String(kHighlightColor) +
+                                QStringLiteral("\"><b>");
+    static const QString close = QStringLiteral("</b></font>");
+    qsizetype size = 0;
+    for (const StyledRun &run : runs)
+        size += run.text.size() + (run.highlighted ? open.size() + close.size() : 0);
+    QString out;
+    out.reserve(size + size / 16);
+    for (const StyledRun &run : runs) {
+        if (run.highlighted)
+            out.append(open);
+        appendHtmlEscaped(out, run.text);
+        if (run.highlighted)
+            out.append(close);
+    }
+    return out;
+}
+
+} // namespace orvet

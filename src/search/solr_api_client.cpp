@@ -1,0 +1,156 @@
+#include "search/solr_api_client.h"
+
+#include "build_settings.h"
+#include "core/env_file.h"
+#include "core/http_text.h"
+#include "core/json_parse.h"
+#include "core/network.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+namespace orvet {
+
+SolrApiClient *SolrApiClient::_instance = nullptr;
+
+SolrApiClient::SolrApiClient(QUrl root, QNetworkAccessManager *manager,
+                             http_text::Deadlines deadlines)
+    : _root(std::move(root)), _manager(manager), _deadlines(deadlines)
+{
+}
+
+SolrApiClient &SolrApiClient::instance()
+{
+    if (!_instance)
+        _instance = new SolrApiClient(); // lives until the process ends
+    return *_instance;
+}
+
+QUrl SolrApiClient::defaultRoot()
+{
+    return QUrl(QString::fromUtf8(build::solrBaseUrl) + QStringLiteral(":8983"));
+}
+
+QUrl SolrApiClient::requestUrl(const QString &query, std::optional<qint64> start) const
+{
+    const std::pair<const char *, QString> parameters[] = {
+        {"hl.fl", QStringLiteral("obj_titr_t,obj_cont_t")},
+        {"hl.simple.post", QStringLiteral("</b>")},
+        {"hl.simple.pre", QStringLiteral("<b>")},
+        {"hl", QStringLiteral("true")},
+        {"q.op", QStringLiteral("AND")},
+        {"q", query},
+        {"rows", QStringLiteral("20")},
+        {"start", QString::number(start.value_or(0))},
+        {"sort", QStringLiteral("ordre_i asc,score desc,dpub_dt desc")},
+        {"wt", QStringLiteral("json")},
+    };
+    // Every byte but ASCII letters, digits and - . _ ~ is percent-encoded, so
+    // whatever the user types stays inside the value of q.
+    QByteArray encoded = _root.toEncoded(QUrl::StripTrailingSlash) + "/solr/orv2023/select?";
+    bool first = true;
+    for (const auto &[key, value] : parameters) {
+        if (!first)
+            encoded += '&';
+        first = false;
+        encoded += key;
+        encoded += '=';
+        encoded += value.toUtf8().toPercentEncoding();
+    }
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
+SolrApiResponse SolrApiClient::readAnswer(const QByteArray &body, const QByteArray &contentType)
+{
+    Json document;
+    const QByteArray charset = http_text::charsetOf(contentType);
+    if (charset == "utf-8" || charset == "utf8") {
+        // The JSON reader checks UTF-8 itself (a malformed byte is a syntax
+        // error), so the bytes need no copy into UTF-16 and back.
+        document = parseJson(std::string_view(body.constData(), std::size_t(body.size())));
+    } else {
+        const std::optional<QString> text = http_text::decodeBody(body, contentType);
+        if (!text)
+            throw ModelError("the answer is not valid in its character set");
+        document = parseJson(*text);
+    }
+    if (!document.is_object())
+        throw ModelError("the answer is not an object");
+    return SolrApiResponse::fromJson(std::move(document));
+}
+
+QCoro::Task<std::optional<SolrApiResponse>>
+SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
+                                 SearchFailureInfo *failure,
+                                 std::shared_ptr<http_text::AbortHandle> abort) const
+{
+    auto fail = [failure](SearchFailure kind, int status = 0) {
+        if (failure)
+            *failure = {kind, status};
+        return std::optional<SolrApiResponse>();
+    };
+
+    // Read at every call; throws when the environment was never loaded.
+    const Environment &env = Environment::instance();
+    const std::optional<QString> user = env.value(QStringLiteral("SOLR_USERNAME"));
+    const std::optional<QString> password = env.value(QStringLiteral("SOLR_PASSWORD"));
+
+    const QUrl url = requestUrl(query, start);
+    if (!url.isValid())
+        co_return fail(SearchFailure::UnreadableAnswer);
+
+    QNetworkRequest request(url);
+    // An installation without credentials sends none; the server then
+    // refuses the request, which the user is told.
+    if (user && password) {
+        const QByteArray pair = (*user + u':' + *password).toUtf8();
+        request.setRawHeader("Authorization", "Basic " + pair.toBase64());
+    }
+
+    QNetworkAccessManager &manager = _manager ? *_manager : network();
+    // A named argument: g++ 12 destroys a braced temporary passed by value to a
+    // coroutine twice.
+    http_text::Limits limits{_deadlines, kMaxAnswerBytes, std::move(abort)};
+    const http_text::BytesReply received =
+        co_await http_text::getBytes(manager, request, std::move(limits));
+    const http_text::TextReply &reply = received.reply;
+    using http_text::Outcome;
+    switch (reply.outcome) {
+    case Outcome::Complete:
+        break;
+    case Outcome::Aborted:
+        co_return fail(SearchFailure::Cancelled, reply.status);
+    case Outcome::TimedOut:
+        co_return fail(SearchFailure::NotAnswering, reply.status);
+    case Outcome::TooLarge:
+        co_return fail(SearchFailure::TooLarge, reply.status);
+    case Outcome::Unreachable:
+        co_return fail(SearchFailure::Unreachable);
+    case Outcome::ClosedWithoutAnswer:
+        co_return fail(SearchFailure::ClosedWithoutAnswer);
+    case Outcome::SecureChannelFailed:
+        co_return fail(SearchFailure::SecureChannelFailed);
+    case Outcome::Cut:
+    case Outcome::BadEncoding:
+        // Only a 200 needs its body: any other status says enough.
+        if (reply.status == 200)
+            co_return fail(reply.outcome == Outcome::Cut ? SearchFailure::TransferCut
+                                                         : SearchFailure::BadCompression,
+                           reply.status);
+        break;
+    }
+    if (reply.status == 401 || reply.status == 403)
+        co_return fail(SearchFailure::CredentialsRefused, reply.status);
+    if (reply.status != 200)
+        co_return fail(SearchFailure::UnexpectedStatus, reply.status);
+    try {
+        std::optional<SolrApiResponse> answer = readAnswer(received.body, received.contentType);
+        if (failure)
+            *failure = {};
+        co_return answer;
+    } catch (const std::exception &) { // JSON syntax or model shape
+        co_return fail(SearchFailure::UnreadableAnswer, reply.status);
+    }
+}
+
+} // namespace orvet

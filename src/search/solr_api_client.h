@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/http_text.h"
+#include "search/solr_api_response.h"
+
+#include <QCoroTask>
+#include <QUrl>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace orvet {
+
+// Why a search gave no usable answer, for the message the user reads.
+enum class SearchFailure
+{
+    None,
+    CredentialsRefused,  // 401 or 403
+    Unreachable,         // no connection could be made
+    UnexpectedStatus,    // any other status than 200 (204, a redirect not followed, errors)
+    UnreadableAnswer,    // not text, not JSON, or not the expected shape
+    NotAnswering,        // a deadline was reached
+    ClosedWithoutAnswer, // connected, then closed before any status
+    SecureChannelFailed, // the TLS handshake failed
+    TransferCut,         // the answer broke off midway
+    BadCompression,      // a compressed body that is corrupt or inflates too far
+    TooLarge,            // more than kMaxAnswerBytes
+    Cancelled,           // stopped by the caller (a newer search)
+};
+
+struct SearchFailureInfo
+{
+    SearchFailure kind = SearchFailure::None;
+    int httpStatus = 0;
+};
+
+// The only way to the search server: one page of at most 20 hits per call,
+// authenticated with the credentials of the environment file.
+class SolrApiClient
+{
+public:
+    // The largest answer read; a page of 20 hits is far smaller.
+    static constexpr qint64 kMaxAnswerBytes = 32 * 1024 * 1024;
+
+    // `root` is scheme, host and port of the server; `manager` defaults to
+    // the process's network access; `deadlines` bound every request.
+    explicit SolrApiClient(QUrl root = defaultRoot(), QNetworkAccessManager *manager = nullptr,
+                           http_text::Deadlines deadlines = http_text::Deadlines::standard());
+
+    // The shared instance, created on first use.
+    static SolrApiClient &instance();
+    static QUrl defaultRoot();
+
+    // Completes with the decoded answer, or with nothing when the server gave
+    // no usable answer (then `failure`, if given, says why). Throws
+    // EnvNotLoadedError, without sending anything, when the environment file
+    // was never loaded. `abort` stops the request (SearchFailure::Cancelled).
+    QCoro::Task<std::optional<SolrApiResponse>>
+    fetchSolrResponse(QString query, std::optional<qint64> start = std::nullopt,
+                      SearchFailureInfo *failure = nullptr,
+                      std::shared_ptr<http_text::AbortHandle> abort = nullptr) const;
+
+    // The answer model from the body as received: read in the character set
+    // its Content-Type names (see http_text::decodeBody), straight from the
+    // bytes when that is UTF-8. Throws on text that is not valid in that
+    // character set, on bad JSON and on a wrong shape.
+    static SolrApiResponse readAnswer(const QByteArray &body, const QByteArray &contentType);
+
+    [[nodiscard]] const http_text::Deadlines &deadlines() const { return _deadlines; }
+    void setDeadlines(http_text::Deadlines deadlines) { _deadlines = deadlines; }
+
+    // The exact request URL for a query and start offset.
+    [[nodiscard]] QUrl requestUrl(const QString &query, std::optional<qint64> start) const;
+
+private:
+    static SolrApiClient *_instance;
+    QUrl _root;
+    QNetworkAccessManager *_manager;
+    http_text::Deadlines _deadlines;
+};
+
+} // namespace orvet
