@@ -18,6 +18,7 @@
 // cards of 200 entries), with French titles and texts of realistic length.
 
 #include "../tests/cpp/loopback_server.h"
+#include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
 #include "guides/cached_network.h"
@@ -155,7 +156,8 @@ int main(int argc, char **argv)
     SocInfoApi socInfoApi{QUrl(server.root())};
     ControllerRegistry &registry = ControllerRegistry::instance();
     auto *socInfo = registry.put(std::make_unique<SocInfoController>(&socInfoApi));
-    auto *recherche = registry.put(std::make_unique<RechercheController>(&solr));
+    Browser browser; // never asked: the benchmark opens no document
+    auto *recherche = registry.put(std::make_unique<RechercheController>(&solr, &browser));
     auto *expansion = registry.put(std::make_unique<ExpansionController>());
     if (argc > 2 && QByteArray(argv[2]) == "closed") {
         for (const char *type : kTypes)

@@ -1,7 +1,9 @@
 #include "app/my_app.h"
 
-#include "app/passeur_agent.h"
 #include "core/app_version.h"
+#include "core/controller_registry.h"
+#include "core/env_file.h"
+#include "core/network.h"
 #include "guides/cached_network.h"
 #include "window/scene_graph_backend.h"
 #include "window/window_manager.h"
@@ -11,9 +13,11 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QSettings>
 #include <QTranslator>
 
 namespace orvet {
@@ -33,7 +37,24 @@ void installToolkitTranslations(const QLocale &locale)
 }
 } // namespace
 
-MyApp::MyApp(QuickWindowManager &windowManager) : _windowManager(windowManager) {}
+MyApp::MyApp(QuickWindowManager &windowManager)
+    : _windowManager(windowManager), _network(makeNetworkAccess()),
+      _solrApiClient(*_network, Environment::instance(), SolrApiClient::defaultRoot()),
+      _socInfoApi(*_network, SocInfoApi::defaultRoot()), _queryHistory(openUserSettings()),
+      _shell(windowManager, [](int code) { QCoreApplication::exit(code); })
+{
+    // The views reach these two through their QML singletons.
+    QueryHistory::share(&_queryHistory);
+    AppShell::share(&_shell);
+}
+
+MyApp::~MyApp()
+{
+    // The views show the controllers and the controllers use the services
+    // (the members, destroyed after this): each goes before what it uses.
+    delete _windowManager.view();
+    ControllerRegistry::instance().clear();
+}
 
 void MyApp::configureApplication()
 {
@@ -64,7 +85,17 @@ bool MyApp::start()
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     // The root view's own wiring: controllers registered in their order, the
     // update check scheduled for after this first build.
-    PasseurAgent::build();
+    UpdatePlatform updatePlatform;
+    updatePlatform.network = [network = _network.get()]() -> QNetworkAccessManager & {
+        return *network;
+    };
+    updatePlatform.verifier = &_verifier;
+    updatePlatform.installerRunner = &_installerRunner;
+    _controllers = PasseurAgent::build(
+        ControllerRegistry::instance(),
+        ControllerServices{_windowManager, _display, _preferences, _socInfoApi, _solrApiClient,
+                           _browser, RechercheController::Addresses::fromBuild(), UpdateSettings{},
+                           std::move(updatePlatform)});
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml")));
     return view->status() != QQuickView::Error;
 }

@@ -3,33 +3,32 @@
 #include "core/controller_registry.h"
 #include "guides/soc_info_controller.h"
 #include "results/expansion_controller.h"
-#include "search/controller_recherche.h"
-#include "update/update_controller.h"
 #include "window/parametres_controller.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace orvet {
 
-UpdateController *PasseurAgent::registerControllers()
+Controllers PasseurAgent::registerControllers(ControllerRegistry &registry,
+                                              ControllerServices services)
 {
     // Each registration runs the controller's onInit before the next one is
     // created: the window sizing starts before the guide fetch, and so on.
-    ControllerRegistry &registry = ControllerRegistry::instance();
+    Controllers controllers;
     // Made before it is registered: the update flow shrinks the window.
-    auto parametre = std::make_unique<ParametreController>();
-    UpdatePlatform updatePlatform;
-    updatePlatform.switchWindowMode = [geometry = parametre.get()] {
+    auto parametre = std::make_unique<ParametreController>(services.window, services.display,
+                                                           services.preferences);
+    services.updatePlatform.switchWindowMode = [geometry = parametre.get()] {
         return geometry->toggleWindowSize();
     };
-    UpdateController *update =
-        registry.put(std::make_unique<UpdateController>(UpdateSettings{}, updatePlatform));
-    registry.put(std::move(parametre));
-    registry.put(std::make_unique<SocInfoController>());
-    registry.put(std::make_unique<RechercheController>());
-    registry.put(std::make_unique<ExpansionController>());
-    return update;
+    controllers.update = registry.put(std::make_unique<UpdateController>(
+        std::move(services.updateSettings), std::move(services.updatePlatform)));
+    controllers.parametre = registry.put(std::move(parametre));
+    controllers.socInfo = registry.put(std::make_unique<SocInfoController>(&services.socInfoApi));
+    controllers.recherche = registry.put(std::make_unique<RechercheController>(
+        &services.solrApiClient, &services.browser, std::move(services.addresses)));
+    controllers.expansion = registry.put(std::make_unique<ExpansionController>());
+    return controllers;
 }
 
 void PasseurAgent::scheduleUpdateCheck(UpdateController *controller)
@@ -37,9 +36,11 @@ void PasseurAgent::scheduleUpdateCheck(UpdateController *controller)
     QTimer::singleShot(0, controller, [controller] { controller->startCheckForUpdate(); });
 }
 
-void PasseurAgent::build()
+Controllers PasseurAgent::build(ControllerRegistry &registry, ControllerServices services)
 {
-    scheduleUpdateCheck(registerControllers());
+    const Controllers controllers = registerControllers(registry, std::move(services));
+    scheduleUpdateCheck(controllers.update);
+    return controllers;
 }
 
 } // namespace orvet

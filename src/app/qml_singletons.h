@@ -9,9 +9,12 @@
 
 #include <QtQml/qqml.h>
 
-// The controllers' QML singletons are the registry's instances. Qt 6.4 builds
-// a default-constructible singleton type itself and never calls its create(),
-// so each factory sits on a foreign declaration of the type instead.
+// The controllers' QML singletons are the instances that the application's
+// root registered, and are refused before it did (ControllerRegistry::
+// qmlSingleton). Qt 6.4 builds a default-constructible singleton type itself
+// and never calls its create(), so each factory sits on a foreign declaration
+// of the type instead; moc and the type registration need one declaration
+// per type, all with the one factory.
 
 namespace orvet {
 
@@ -23,10 +26,7 @@ struct ExpansionControllerSingleton
     QML_SINGLETON
 
 public:
-    static ExpansionController *create(QQmlEngine *, QJSEngine *)
-    {
-        return ControllerRegistry::instance().findOrPut<ExpansionController>();
-    }
+    static constexpr auto create = &ControllerRegistry::qmlSingleton<ExpansionController>;
 };
 
 struct ParametreControllerSingleton
@@ -37,10 +37,7 @@ struct ParametreControllerSingleton
     QML_SINGLETON
 
 public:
-    static ParametreController *create(QQmlEngine *, QJSEngine *)
-    {
-        return ControllerRegistry::instance().findOrPut<ParametreController>();
-    }
+    static constexpr auto create = &ControllerRegistry::qmlSingleton<ParametreController>;
 };
 
 struct SocInfoControllerSingleton
@@ -51,10 +48,7 @@ struct SocInfoControllerSingleton
     QML_SINGLETON
 
 public:
-    static SocInfoController *create(QQmlEngine *, QJSEngine *)
-    {
-        return ControllerRegistry::instance().findOrPut<SocInfoController>();
-    }
+    static constexpr auto create = &ControllerRegistry::qmlSingleton<SocInfoController>;
 };
 
 struct RechercheControllerSingleton
@@ -65,10 +59,7 @@ struct RechercheControllerSingleton
     QML_SINGLETON
 
 public:
-    static RechercheController *create(QQmlEngine *, QJSEngine *)
-    {
-        return ControllerRegistry::instance().findOrPut<RechercheController>();
-    }
+    static constexpr auto create = &ControllerRegistry::qmlSingleton<RechercheController>;
 };
 
 struct UpdateControllerSingleton
@@ -79,10 +70,7 @@ struct UpdateControllerSingleton
     QML_SINGLETON
 
 public:
-    static UpdateController *create(QQmlEngine *, QJSEngine *)
-    {
-        return ControllerRegistry::instance().findOrPut<UpdateController>();
-    }
+    static constexpr auto create = &ControllerRegistry::qmlSingleton<UpdateController>;
 };
 
 } // namespace orvet

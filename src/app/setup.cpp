@@ -54,8 +54,8 @@ int runApplication(int &argc, char **argv)
     QGuiApplication app(argc, argv);
     MyApp::configureApplication();
 
-    // 2. Prepare the window.
-    QuickWindowManager &windowManager = QuickWindowManager::instance();
+    // 2. Prepare the window, the one the whole program has.
+    QuickWindowManager windowManager;
     QCoro::waitFor(initWindowsManager(windowManager));
 
     // 3. Load the environment file; start-up stops here without it.
@@ -64,11 +64,14 @@ int runApplication(int &argc, char **argv)
         return 2;
     }
 
-    // 4. Start the application with its home view.
+    // 4. Start the application with its services, its controllers and its
+    // home view.
     MyApp myApp(windowManager);
     if (!myApp.start())
         return 1;
-    const auto shortcut = startGlobalShortcut(windowManager); // Ctrl+Alt+Space by default
+    // Ctrl+Alt+Space by default.
+    const auto shortcut = startGlobalShortcut(windowManager, *myApp.controllers().parametre,
+                                              *myApp.controllers().update);
     return app.exec();
 }
 

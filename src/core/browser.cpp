@@ -11,10 +11,4 @@ QCoro::Task<bool> Browser::openUrl(QUrl url)
     co_return QDesktopServices::openUrl(url);
 }
 
-Browser &Browser::system()
-{
-    static Browser browser;
-    return browser;
-}
-
 } // namespace orvet

@@ -12,9 +12,6 @@ public:
     virtual ~Browser();
     // True when the platform reports that it opened the address.
     virtual QCoro::Task<bool> openUrl(QUrl url);
-
-    // The desktop's browser, shared by the program.
-    static Browser &system();
 };
 
 } // namespace orvet

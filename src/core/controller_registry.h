@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controller.h"
+#include "core/qml_instance.h"
 
 #include <QJSEngine>
 #include <concepts>
@@ -8,9 +9,12 @@
 #include <memory>
 #include <typeindex>
 
+class QQmlEngine;
+
 namespace orvet {
 
-// App-wide registry: one controller per type for the life of the process.
+// App-wide registry: one controller per type, registered by the application's
+// root, which also hands each its services. The QML singletons resolve to it.
 class ControllerRegistry
 {
 public:
@@ -37,16 +41,16 @@ public:
         return it == _controllers.end() ? nullptr : static_cast<T *>(it->second.get());
     }
 
-    // The registered instance, registering a default-constructed one first
-    // when none is there yet. This is what QML singletons resolve to.
-    template<std::derived_from<Controller> T> T *findOrPut()
+    // The factory of a controller's QML singleton: the instance that the
+    // application's root registered, refused (with a message, and null)
+    // while there is none.
+    template<std::derived_from<Controller> T> static T *qmlSingleton(QQmlEngine *, QJSEngine *)
     {
-        if (T *existing = find<T>())
-            return existing;
-        return put(std::make_unique<T>());
+        return qmlInstance(instance().find<T>(), T::staticMetaObject.className());
     }
 
-    // Drops every controller. Only tests use it, between cases.
+    // Drops every controller: the root before the services they were handed
+    // go, tests between cases.
     void clear();
 
 private:

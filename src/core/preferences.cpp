@@ -7,12 +7,6 @@ namespace orvet {
 
 Preferences::~Preferences() = default;
 
-Preferences &Preferences::system()
-{
-    static SettingsPreferences preferences;
-    return preferences;
-}
-
 std::unique_ptr<QSettings> openUserSettings()
 {
     return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("orvet"),

@@ -20,9 +20,6 @@ public:
     virtual QCoro::Task<> open() = 0;
     // Nothing when the key is absent.
     virtual QCoro::Task<std::optional<double>> getDouble(QString key) = 0;
-
-    // The user's store, shared by the program.
-    static Preferences &system();
 };
 
 // The user's own store, read and written at once: the registry key

@@ -10,19 +10,18 @@
 
 namespace orvet {
 
-SocInfoApi *SocInfoApi::_instance = nullptr;
-
-SocInfoApi::SocInfoApi(QUrl root, QNetworkAccessManager *manager, http_text::Deadlines deadlines)
-    : _root(std::move(root)), _manager(manager), _deadlines(deadlines)
+SocInfoApi::SocInfoApi(QNetworkAccessManager &network, QUrl root, http_text::Deadlines deadlines)
+    : _network(&network), _root(std::move(root)), _deadlines(deadlines)
 {
 }
 
-SocInfoApi &SocInfoApi::instance()
+SocInfoApi::SocInfoApi(QUrl root, http_text::Deadlines deadlines)
+    : _ownNetwork(makeNetworkAccess()), _network(_ownNetwork.get()), _root(std::move(root)),
+      _deadlines(deadlines)
 {
-    if (!_instance)
-        _instance = new SocInfoApi(); // lives until the process ends
-    return *_instance;
 }
+
+SocInfoApi::~SocInfoApi() = default;
 
 QUrl SocInfoApi::defaultRoot()
 {
@@ -44,12 +43,11 @@ QCoro::Task<std::optional<SocModel>> SocInfoApi::fetchSocInfo() const
         if (!url.isValid())
             co_return std::nullopt;
 
-        QNetworkAccessManager &manager = _manager ? *_manager : network();
         // A named argument: g++ 12 destroys a braced temporary passed by
         // value to a coroutine twice.
         http_text::Limits limits{_deadlines, kMaxAnswerBytes, {}};
         const http_text::TextReply reply =
-            co_await http_text::getText(manager, QNetworkRequest(url), std::move(limits));
+            co_await http_text::getText(*_network, QNetworkRequest(url), std::move(limits));
         if (reply.status != 200 || !reply.complete || !reply.text)
             co_return std::nullopt;
         co_return SocModel::fromJson(parseJson(*reply.text));

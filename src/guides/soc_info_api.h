@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -18,13 +19,17 @@ public:
     // The largest guide list read; the real one is a few kilobytes.
     static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
 
-    // `root` is scheme, host and port of the portal's server; `manager`
-    // defaults to the process's network access; `deadlines` bound each fetch.
-    explicit SocInfoApi(QUrl root = defaultRoot(), QNetworkAccessManager *manager = nullptr,
+    // `root` is scheme, host and port of the portal's server; `network` is
+    // the program's network access, which must outlive this service;
+    // `deadlines` bound each fetch.
+    SocInfoApi(QNetworkAccessManager &network, QUrl root,
+               http_text::Deadlines deadlines = http_text::Deadlines::standard());
+    // A service used on its own, with a network access of its own.
+    explicit SocInfoApi(QUrl root,
                         http_text::Deadlines deadlines = http_text::Deadlines::standard());
+    ~SocInfoApi();
 
-    // The shared instance, created on first use.
-    static SocInfoApi &instance();
+    // The build's portal server.
     static QUrl defaultRoot();
 
     // Completes with the referential, or with nothing on any failure (no
@@ -38,9 +43,9 @@ public:
     void setDeadlines(http_text::Deadlines deadlines) { _deadlines = deadlines; }
 
 private:
-    static SocInfoApi *_instance;
+    std::unique_ptr<QNetworkAccessManager> _ownNetwork; // only for a service used on its own
+    QNetworkAccessManager *_network;
     QUrl _root;
-    QNetworkAccessManager *_manager;
     http_text::Deadlines _deadlines;
 };
 

@@ -53,8 +53,10 @@ QColor SocModelObject::neutralColor()
 }
 
 SocInfoController::SocInfoController(SocInfoApi *api, QObject *parent)
-    : Controller(parent), _api(api ? api : &SocInfoApi::instance())
+    : Controller(parent), _api(api)
 {
+    if (!_api)
+        qFatal("SocInfoController made without its SocInfoApi");
 }
 
 void SocInfoController::onInit()

@@ -53,8 +53,9 @@ class SocInfoController : public Controller
     Q_PROPERTY(orvet::SocModelObject *socInfo READ socInfoObject NOTIFY socInfoChanged)
 
 public:
-    // `api` defaults to the shared instance.
-    explicit SocInfoController(SocInfoApi *api = nullptr, QObject *parent = nullptr);
+    // `api`, which must not be null, is the service that the application's
+    // root made; it must outlive the controller.
+    explicit SocInfoController(SocInfoApi *api, QObject *parent = nullptr);
 
     void onInit() override;
 

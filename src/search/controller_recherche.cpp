@@ -32,9 +32,11 @@ RechercheController::Addresses RechercheController::Addresses::fromBuild()
 
 RechercheController::RechercheController(SolrApiClient *solrApiClient, Browser *browser,
                                          Addresses addresses, QObject *parent)
-    : Controller(parent), solrApiClient(solrApiClient ? solrApiClient : &SolrApiClient::instance()),
-      _browser(browser ? browser : &Browser::system()), _addresses(std::move(addresses))
+    : Controller(parent), solrApiClient(solrApiClient), _browser(browser),
+      _addresses(std::move(addresses))
 {
+    if (!solrApiClient)
+        qFatal("RechercheController made without its SolrApiClient");
 }
 
 void RechercheController::onInit()

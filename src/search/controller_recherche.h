@@ -49,9 +49,11 @@ public:
         static Addresses fromBuild();
     };
 
-    explicit RechercheController(SolrApiClient *solrApiClient = nullptr, Browser *browser = nullptr,
-                                 Addresses addresses = Addresses::fromBuild(),
-                                 QObject *parent = nullptr);
+    // The search server's client (not null) and the browser the documents
+    // open in are the services that the application's root made; both must
+    // outlive the controller.
+    RechercheController(SolrApiClient *solrApiClient, Browser *browser,
+                        Addresses addresses = Addresses::fromBuild(), QObject *parent = nullptr);
 
     void onInit() override;
 

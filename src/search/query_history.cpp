@@ -1,8 +1,7 @@
 #include "search/query_history.h"
 
-#include "core/preferences.h"
+#include "core/qml_instance.h"
 
-#include <QJSEngine>
 #include <QSettings>
 
 namespace orvet {
@@ -11,9 +10,13 @@ namespace {
 const QString historyKey = QStringLiteral("queryHistory");
 } // namespace
 
+QueryHistory *QueryHistory::_instance = nullptr;
+
 QueryHistory::QueryHistory(std::unique_ptr<QSettings> store, QObject *parent)
-    : QObject(parent), _store(store ? std::move(store) : openUserSettings())
+    : QObject(parent), _store(std::move(store))
 {
+    if (!_store)
+        qFatal("QueryHistory made without its store");
     const QStringList stored = _store->value(historyKey).toStringList();
     // A hand-edited store may hold blanks, copies or more than the limit.
     for (const QString &query : stored) {
@@ -24,19 +27,20 @@ QueryHistory::QueryHistory(std::unique_ptr<QSettings> store, QObject *parent)
     }
 }
 
-QueryHistory::~QueryHistory() = default;
-
-QueryHistory &QueryHistory::instance()
+QueryHistory::~QueryHistory()
 {
-    static auto *history = new QueryHistory(nullptr); // lives until the process ends
-    return *history;
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+void QueryHistory::share(QueryHistory *history)
+{
+    _instance = history;
 }
 
 QueryHistory *QueryHistory::create(QQmlEngine *, QJSEngine *)
 {
-    QueryHistory *history = &instance();
-    QJSEngine::setObjectOwnership(history, QJSEngine::CppOwnership);
-    return history;
+    return qmlInstance(_instance, "QueryHistory");
 }
 
 void QueryHistory::add(const QString &query)
@@ -80,7 +84,9 @@ QueryHistoryWalk::QueryHistoryWalk(QObject *parent) : QObject(parent) {}
 
 QueryHistory *QueryHistoryWalk::history() const
 {
-    return _history ? _history : &QueryHistory::instance();
+    // A walk is made by a view, which cannot hand it the history: it walks
+    // the one the root shared with the views.
+    return _history ? _history : QueryHistory::_instance;
 }
 
 void QueryHistoryWalk::setHistory(QueryHistory *history)
@@ -95,6 +101,8 @@ void QueryHistoryWalk::setHistory(QueryHistory *history)
 bool QueryHistoryWalk::older(const QString &typed)
 {
     const QueryHistory *queries = history();
+    if (!queries)
+        return false;
     if (_index >= 0 && _index >= queries->count()) // cleared during the walk
         reset();
     if (_index + 1 >= queries->count())
@@ -118,10 +126,11 @@ bool QueryHistoryWalk::older(const QString &typed)
 
 bool QueryHistoryWalk::newer()
 {
-    if (_index < 0)
+    const QueryHistory *queries = history();
+    if (_index < 0 || !queries)
         return false;
     --_index;
-    _text = _index >= 0 ? history()->at(_index) : _typed;
+    _text = _index >= 0 ? queries->at(_index) : _typed;
     Q_EMIT positionChanged();
     return true;
 }

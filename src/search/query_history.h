@@ -24,11 +24,15 @@ class QueryHistory : public QObject
 public:
     static constexpr int maxEntries = 50;
 
-    // Reads the history kept in `store` (the user's preferences when null).
+    // Reads the history kept in `store`, which must not be null (the
+    // application keeps it in the user's preferences, openUserSettings()).
     explicit QueryHistory(std::unique_ptr<QSettings> store, QObject *parent = nullptr);
     ~QueryHistory() override;
 
-    static QueryHistory &instance();
+    // The history the views use: the one the application's root made and
+    // shares here (null to withdraw it). The QML singleton is that one, and
+    // is refused while none is shared.
+    static void share(QueryHistory *history);
     static QueryHistory *create(QQmlEngine *, QJSEngine *);
 
     // Puts `query` first; an earlier copy of it goes, the oldest beyond the
@@ -45,8 +49,10 @@ Q_SIGNALS:
     void changed();
 
 private:
+    friend class QueryHistoryWalk; // walks the shared history when given none
     void _save();
 
+    static QueryHistory *_instance;
     std::unique_ptr<QSettings> _store;
     QStringList _entries;
 };
@@ -58,7 +64,8 @@ class QueryHistoryWalk : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // The history walked (the user's when not set).
+    // The history walked (the shared one when not set; with neither, every
+    // step is refused).
     Q_PROPERTY(orvet::QueryHistory *history READ history WRITE setHistory NOTIFY historyChanged)
     // True while the field shows a recalled query.
     Q_PROPERTY(bool recalling READ recalling NOTIFY positionChanged)

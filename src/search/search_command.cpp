@@ -2,11 +2,13 @@
 
 #include "core/app_version.h"
 #include "core/env_file.h"
+#include "core/network.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <cstdio>
 
 namespace orvet {
@@ -52,13 +54,16 @@ int runSearchCommand(int &argc, char **argv)
         return usageError;
     }
 
-    if (const std::optional<QString> failure = Environment::instance().loadInstalled()) {
+    Environment &environment = Environment::instance();
+    if (const std::optional<QString> failure = environment.loadInstalled()) {
         printError(*failure);
         return 2;
     }
 
-    const SearchCommandResult result =
-        QCoro::waitFor(runSearch(SolrApiClient::instance(), *query, start));
+    // This command is its own root: it makes the one service it needs.
+    const std::unique_ptr<QNetworkAccessManager> network = makeNetworkAccess();
+    const SolrApiClient client(*network, environment, SolrApiClient::defaultRoot());
+    const SearchCommandResult result = QCoro::waitFor(runSearch(client, *query, start));
     if (result.exitCode != 0) {
         printError(result.error);
         return result.exitCode;

@@ -11,20 +11,19 @@
 
 namespace orvet {
 
-SolrApiClient *SolrApiClient::_instance = nullptr;
-
-SolrApiClient::SolrApiClient(QUrl root, QNetworkAccessManager *manager,
-                             http_text::Deadlines deadlines)
-    : _root(std::move(root)), _manager(manager), _deadlines(deadlines)
+SolrApiClient::SolrApiClient(QNetworkAccessManager &network, const Environment &environment,
+                             QUrl root, http_text::Deadlines deadlines)
+    : _network(&network), _environment(&environment), _root(std::move(root)), _deadlines(deadlines)
 {
 }
 
-SolrApiClient &SolrApiClient::instance()
+SolrApiClient::SolrApiClient(QUrl root, http_text::Deadlines deadlines)
+    : _ownNetwork(makeNetworkAccess()), _network(_ownNetwork.get()),
+      _environment(&Environment::instance()), _root(std::move(root)), _deadlines(deadlines)
 {
-    if (!_instance)
-        _instance = new SolrApiClient(); // lives until the process ends
-    return *_instance;
 }
+
+SolrApiClient::~SolrApiClient() = default;
 
 QUrl SolrApiClient::defaultRoot()
 {
@@ -91,9 +90,8 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
     };
 
     // Read at every call; throws when the environment was never loaded.
-    const Environment &env = Environment::instance();
-    const std::optional<QString> user = env.value(QStringLiteral("SOLR_USERNAME"));
-    const std::optional<QString> password = env.value(QStringLiteral("SOLR_PASSWORD"));
+    const std::optional<QString> user = _environment->value(QStringLiteral("SOLR_USERNAME"));
+    const std::optional<QString> password = _environment->value(QStringLiteral("SOLR_PASSWORD"));
 
     const QUrl url = requestUrl(query, start);
     if (!url.isValid())
@@ -107,12 +105,11 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
         request.setRawHeader("Authorization", "Basic " + pair.toBase64());
     }
 
-    QNetworkAccessManager &manager = _manager ? *_manager : network();
     // A named argument: g++ 12 destroys a braced temporary passed by value to a
     // coroutine twice.
     http_text::Limits limits{_deadlines, kMaxAnswerBytes, std::move(abort)};
     const http_text::BytesReply received =
-        co_await http_text::getBytes(manager, request, std::move(limits));
+        co_await http_text::getBytes(*_network, request, std::move(limits));
     const http_text::TextReply &reply = received.reply;
     using http_text::Outcome;
     switch (reply.outcome) {

@@ -5,11 +5,14 @@
 
 #include <QCoroTask>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 
 namespace orvet {
+
+class Environment;
 
 // Why a search gave no usable answer, for the message the user reads.
 enum class SearchFailure
@@ -42,13 +45,19 @@ public:
     // The largest answer read; a page of 20 hits is far smaller.
     static constexpr qint64 kMaxAnswerBytes = 32 * 1024 * 1024;
 
-    // `root` is scheme, host and port of the server; `manager` defaults to
-    // the process's network access; `deadlines` bound every request.
-    explicit SolrApiClient(QUrl root = defaultRoot(), QNetworkAccessManager *manager = nullptr,
+    // `root` is scheme, host and port of the server; `network` is the
+    // program's network access and `environment` the table that holds the
+    // credentials, both kept by whoever made this client and outliving it;
+    // `deadlines` bound every request.
+    SolrApiClient(QNetworkAccessManager &network, const Environment &environment, QUrl root,
+                  http_text::Deadlines deadlines = http_text::Deadlines::standard());
+    // A client used on its own: a network access of its own, and the
+    // process's environment table.
+    explicit SolrApiClient(QUrl root,
                            http_text::Deadlines deadlines = http_text::Deadlines::standard());
+    ~SolrApiClient();
 
-    // The shared instance, created on first use.
-    static SolrApiClient &instance();
+    // The build's search server.
     static QUrl defaultRoot();
 
     // Completes with the decoded answer, or with nothing when the server gave
@@ -73,9 +82,10 @@ public:
     [[nodiscard]] QUrl requestUrl(const QString &query, std::optional<qint64> start) const;
 
 private:
-    static SolrApiClient *_instance;
+    std::unique_ptr<QNetworkAccessManager> _ownNetwork; // only for a client used on its own
+    QNetworkAccessManager *_network;
+    const Environment *_environment;
     QUrl _root;
-    QNetworkAccessManager *_manager;
     http_text::Deadlines _deadlines;
 };
 

@@ -2,9 +2,7 @@
 
 #include "build_settings.h"
 #include "core/app_version.h"
-#include "core/controller_registry.h"
 #include "core/detached.h"
-#include "core/network.h"
 #include "update/code_signing.h"
 #include "update/installer_runner.h"
 #include "update/private_directory.h"
@@ -26,11 +24,6 @@ QUrl updateRoot()
     return QUrl(QString::fromUtf8(build::updateBaseUrl));
 }
 
-QNetworkAccessManager &network()
-{
-    return orvet::network();
-}
-
 QString runningVersion()
 {
     return applicationVersion();
@@ -48,18 +41,6 @@ QString temporaryDirectory()
     return QDir::tempPath();
 }
 
-const CodeSigningVerifier &verifier()
-{
-    static const PlatformCodeSigningVerifier platformVerifier;
-    return platformVerifier;
-}
-
-InstallerRunner &installerRunner()
-{
-    static PlatformInstallerRunner platformRunner;
-    return platformRunner;
-}
-
 void exitProcess(int code)
 {
     QCoreApplication::exit(code);
@@ -72,6 +53,8 @@ UpdateController::UpdateController(UpdateSettings settings, UpdatePlatform platf
     : Controller(parent), _settings(std::move(settings)), _platform(std::move(platform)),
       _downloads(_platform.network, _settings.timeouts)
 {
+    if (!_platform.network || !_platform.verifier || !_platform.installerRunner)
+        qFatal("UpdateController made without its network access, verifier or installer runner");
 }
 
 UpdateController::~UpdateController() = default;
@@ -176,12 +159,12 @@ QCoro::Task<DownloadService::Outcome> UpdateController::_download(QString url, Q
 
 QCoro::Task<> UpdateController::_install(QString path)
 {
-    if (const std::optional<QString> refusal = _platform.verifier.get().verify(path)) {
+    if (const std::optional<QString> refusal = _platform.verifier->verify(path)) {
         QFile::remove(path);
         throw UpdateError(
             QStringLiteral("le programme d’installation n’est pas authentique : %1").arg(*refusal));
     }
-    InstallerRunner &runner = _platform.installerRunner;
+    InstallerRunner &runner = *_platform.installerRunner;
     if (const std::optional<QString> reason = runner.unsupportedReason())
         throw UpdateError(*reason);
 

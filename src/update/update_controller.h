@@ -16,15 +16,13 @@ namespace orvet {
 class CodeSigningVerifier;
 class InstallerRunner;
 
-// The production services of the self-update flow.
+// The production values of the self-update flow's settings and platform
+// that hold no service (the services are made by the application's root).
 namespace update_defaults {
 QUrl updateRoot();
-QNetworkAccessManager &network();
 QString runningVersion();
 void console(const QString &line);
 QString temporaryDirectory();
-const CodeSigningVerifier &verifier();
-InstallerRunner &installerRunner();
 // Ends the process through the event loop.
 void exitProcess(int code);
 } // namespace update_defaults
@@ -37,18 +35,20 @@ struct UpdateSettings
     DownloadTimeouts timeouts;
 };
 
-// The platform behind the flow; tests replace some of it.
+// The platform behind the flow; tests replace some of it. Its services (the
+// network access, the verifier, the installer's runner) have no default:
+// whoever builds the controller hands them in, and they must outlive it.
 struct UpdatePlatform
 {
-    std::function<QNetworkAccessManager &()> network = update_defaults::network;
+    std::function<QNetworkAccessManager &()> network;
     // The program's own version (may throw when it cannot be read).
     std::function<QString()> runningVersion = update_defaults::runningVersion;
     // Writes one line to the console.
     std::function<void(const QString &)> console = update_defaults::console;
     // The user's temporary directory.
     QString temporaryDirectory = update_defaults::temporaryDirectory();
-    std::reference_wrapper<const CodeSigningVerifier> verifier = update_defaults::verifier();
-    std::reference_wrapper<InstallerRunner> installerRunner = update_defaults::installerRunner();
+    const CodeSigningVerifier *verifier = nullptr;
+    InstallerRunner *installerRunner = nullptr;
     std::function<void(int)> exitProcess = update_defaults::exitProcess;
     // Shrinks the window to the mascot before the installer runs; given by
     // whoever builds the controller (the window is not this feature's).
@@ -75,8 +75,7 @@ class UpdateController : public Controller
     Q_PROPERTY(int downloadFailures READ downloadFailures NOTIFY downloadFailed)
 
 public:
-    explicit UpdateController(UpdateSettings settings = {}, UpdatePlatform platform = {},
-                              QObject *parent = nullptr);
+    UpdateController(UpdateSettings settings, UpdatePlatform platform, QObject *parent = nullptr);
     ~UpdateController() override;
 
     // Asks the update server which version is published. Never fails; ends

@@ -1,51 +1,53 @@
 #include "window/app_shell.h"
 
 #include "core/detached.h"
+#include "core/qml_instance.h"
 #include "window/window_manager.h"
 
 #include <QGuiApplication>
-#include <QJSEngine>
 #include <QStyleHints>
 
 namespace orvet {
 
-AppShell &AppShell::instance()
+AppShell *AppShell::_instance = nullptr;
+
+AppShell::AppShell(WindowManager &windowManager, std::function<void(int)> exit, QObject *parent)
+    : QObject(parent), _windowManager(windowManager), _exit(std::move(exit))
 {
-    static auto *shell = new AppShell(); // lives until the process ends
-    return *shell;
+    if (!_exit)
+        qFatal("AppShell made without a way to end the process");
+}
+
+AppShell::~AppShell()
+{
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+void AppShell::share(AppShell *shell)
+{
+    _instance = shell;
 }
 
 AppShell *AppShell::create(QQmlEngine *, QJSEngine *)
 {
-    AppShell *shell = &instance();
-    QJSEngine::setObjectOwnership(shell, QJSEngine::CppOwnership);
-    return shell;
+    return qmlInstance(_instance, "AppShell");
 }
 
 void AppShell::closeApplication()
 {
-    startDetached(_window().destroy());
-    if (_exit)
-        _exit(0);
-    else
-        QCoreApplication::exit(0);
-}
-
-WindowManager &AppShell::_window()
-{
-    if (_windowManager)
-        return *_windowManager;
-    return QuickWindowManager::instance();
+    startDetached(_windowManager.destroy());
+    _exit(0);
 }
 
 void AppShell::startWindowMove(QPointF pressPosition)
 {
-    _window().startSystemMove(pressPosition);
+    _windowManager.startSystemMove(pressPosition);
 }
 
 void AppShell::toggleMaximized()
 {
-    _window().toggleMaximized();
+    _windowManager.toggleMaximized();
 }
 
 int AppShell::doubleClickInterval()

@@ -24,8 +24,18 @@ class AppShell : public QObject
     Q_PROPERTY(int startDragDistance READ startDragDistance CONSTANT)
 
 public:
+    // `windowManager` is the window that the drag regions move and that
+    // closing destroys; `exit` ends the process with its code. Both are the
+    // application root's, and the window manager must outlive this shell.
+    AppShell(WindowManager &windowManager, std::function<void(int)> exit,
+             QObject *parent = nullptr);
+    ~AppShell() override;
+
+    // The shell the views use: the one the application's root made and
+    // shares here (null to withdraw it). The QML singleton is that one, and
+    // is refused while none is shared.
+    static void share(AppShell *shell);
     static AppShell *create(QQmlEngine *, QJSEngine *);
-    static AppShell &instance();
 
     Q_INVOKABLE void closeApplication();
     // The window-drag regions: a press (at `pressPosition` on the screen)
@@ -37,18 +47,10 @@ public:
     [[nodiscard]] static int doubleClickInterval();
     [[nodiscard]] static int startDragDistance();
 
-    // How the process is ended; tests replace it.
-    void setExitHandler(std::function<void(int)> handler) { _exit = std::move(handler); }
-    // The window that the drag regions move; the application's own window
-    // unless a test gives another.
-    void setWindowManager(WindowManager *windowManager) { _windowManager = windowManager; }
-
 private:
-    AppShell() = default;
-    WindowManager &_window();
-
+    static AppShell *_instance;
+    WindowManager &_windowManager;
     std::function<void(int)> _exit;
-    WindowManager *_windowManager = nullptr;
 };
 
 } // namespace orvet

@@ -18,12 +18,6 @@ QScreen &primaryScreen()
 
 Display::~Display() = default;
 
-Display &Display::system()
-{
-    static ScreenDisplay display;
-    return display;
-}
-
 QCoro::Task<QSizeF> ScreenDisplay::primaryScreenSize()
 {
     co_return QSizeF(primaryScreen().size());

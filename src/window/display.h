@@ -16,9 +16,6 @@ public:
     virtual QCoro::Task<QSizeF> primaryScreenSize() = 0;
     // Nothing when the display reports no scale factor.
     virtual QCoro::Task<std::optional<double>> scaleFactor() = 0;
-
-    // The desktop's primary screen, shared by the program.
-    static Display &system();
 };
 
 // Qt's primary screen: its logical size, which is the unit windows are sized

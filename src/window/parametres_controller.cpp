@@ -32,12 +32,10 @@ bool sameDouble(double a, double b)
 }
 } // namespace
 
-ParametreController::ParametreController(WindowManager *windowManager, Display *display,
-                                         Preferences *preferences, QObject *parent)
-    : Controller(parent),
-      _windowManager(windowManager ? windowManager : &QuickWindowManager::instance()),
-      _display(display ? display : &Display::system()),
-      _preferences(preferences ? preferences : &Preferences::system())
+ParametreController::ParametreController(WindowManager &windowManager, Display &display,
+                                         Preferences &preferences, QObject *parent)
+    : Controller(parent), _windowManager(windowManager), _display(display),
+      _preferences(preferences)
 {
 }
 
@@ -62,12 +60,12 @@ QCoro::Task<> ParametreController::_initialize()
     _heightMinimizeSize = 120 / scale;
     Q_EMIT metricsChanged();
 
-    co_await _preferences->open();
+    co_await _preferences.open();
     const std::optional<double> width =
-        co_await _preferences->getDouble(QStringLiteral("widthFullSize"));
+        co_await _preferences.getDouble(QStringLiteral("widthFullSize"));
     _setFullSizeWidth(width.value_or(_fullSizeWidth) / scale);
     const std::optional<double> height =
-        co_await _preferences->getDouble(QStringLiteral("heightFullSize"));
+        co_await _preferences.getDouble(QStringLiteral("heightFullSize"));
     _setFullSizeHeight(height.value_or(_fullSizeHeight) / scale);
 
     co_await resizeAndPositionWindow(true, _fullSizeWidth, _fullSizeHeight);
@@ -75,12 +73,12 @@ QCoro::Task<> ParametreController::_initialize()
 
 QCoro::Task<QSizeF> ParametreController::_getScreenSize()
 {
-    co_return co_await _display->primaryScreenSize();
+    co_return co_await _display.primaryScreenSize();
 }
 
 QCoro::Task<double> ParametreController::_getScaleFactor()
 {
-    const std::optional<double> scale = co_await _display->scaleFactor();
+    const std::optional<double> scale = co_await _display.scaleFactor();
     co_return scale.value_or(1.0);
 }
 
@@ -110,13 +108,13 @@ QCoro::Task<> ParametreController::resizeAndPositionWindow(bool shadow, double w
 {
     // The mode being left, as it is before any wait.
     const bool leavingMinimized = _isMinimized;
-    const QSizeF current = co_await _windowManager->getSize();
+    const QSizeF current = co_await _windowManager.getSize();
     if (leavingMinimized)
         _lastMinimizeSize = current;
     else
         _lastFullSize = current;
     co_await _applyWindowSizeAndPosition(width, height);
-    co_await _windowManager->setHasShadow(shadow);
+    co_await _windowManager.setHasShadow(shadow);
 }
 
 QCoro::Task<> ParametreController::_applyWindowSizeAndPosition(double width, double height)
@@ -129,10 +127,10 @@ QCoro::Task<> ParametreController::_applyWindowSizeAndPosition(double width, dou
         width = minWidth;
     if (height < minHeight)
         height = minHeight;
-    co_await _windowManager->setSize(QSizeF(width, height));
+    co_await _windowManager.setSize(QSizeF(width, height));
     // A window larger than the display gets a negative position, as it is.
     const QSizeF screen = _screenSize.value();
-    co_await _windowManager->setPosition(
+    co_await _windowManager.setPosition(
         QPointF(screen.width() - width - 10, screen.height() - height - 55));
 }
 
@@ -154,8 +152,8 @@ QCoro::Task<> ParametreController::summon(bool windowHasFocus)
         if (_isMinimized) // not switched: the window is still busy with a switch
             co_return;
     }
-    co_await _windowManager->show();
-    co_await _windowManager->focus();
+    co_await _windowManager.show();
+    co_await _windowManager.focus();
     Q_EMIT summoned();
 }
 

@@ -29,9 +29,10 @@ class ParametreController : public Controller
     Q_PROPERTY(bool isMinimized READ isMinimized NOTIFY viewsRefreshed)
 
 public:
-    // Null services stand for the production ones.
-    explicit ParametreController(WindowManager *windowManager = nullptr, Display *display = nullptr,
-                                 Preferences *preferences = nullptr, QObject *parent = nullptr);
+    // The window, the display and the preferences are the application
+    // root's; they must outlive the controller.
+    ParametreController(WindowManager &windowManager, Display &display, Preferences &preferences,
+                        QObject *parent = nullptr);
 
     void onInit() override;
 
@@ -84,9 +85,9 @@ private:
     void _setFullSizeWidth(double value);
     void _setFullSizeHeight(double value);
 
-    WindowManager *_windowManager;
-    Display *_display;
-    Preferences *_preferences;
+    WindowManager &_windowManager;
+    Display &_display;
+    Preferences &_preferences;
 
     double _fullSizeWidth = 1280;
     double _fullSizeHeight = 800;

@@ -12,10 +12,12 @@ namespace orvet {
 
 WindowManager::~WindowManager() = default;
 
-QuickWindowManager &QuickWindowManager::instance()
+QuickWindowManager::QuickWindowManager() = default;
+
+QuickWindowManager::~QuickWindowManager()
 {
-    static auto *manager = new QuickWindowManager(); // lives until the process ends
-    return *manager;
+    // The window goes with its manager, unless destroy() has taken it already.
+    delete _view.data();
 }
 
 QCoro::Task<> QuickWindowManager::ensureInitialized()

@@ -50,13 +50,16 @@ public:
     virtual void toggleMaximized() {}
 };
 
-// The production window manager: one frameless QQuickView.
+// The production window manager: one frameless QQuickView. The application's
+// root makes the one the program has and hands it to whatever moves or sizes
+// the window.
 class QuickWindowManager final : public QObject, public WindowManager
 {
     Q_OBJECT
 
 public:
-    static QuickWindowManager &instance();
+    QuickWindowManager();
+    ~QuickWindowManager() override;
 
     QCoro::Task<> ensureInitialized() override;
     void waitUntilReadyToShow(WindowOptions options,
@@ -79,7 +82,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QuickWindowManager() = default;
     void _applyOptions(const WindowOptions &options);
     void _runWhenReady();
 

@@ -2,10 +2,12 @@
 #include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
+#include "core/network.h"
 #include "loopback_server.h"
 #include "search/controller_recherche.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -79,6 +81,8 @@ class TestControllerRecherche : public QObject
     Q_OBJECT
 
     LoopbackServer _server{answer};
+    // The services as the root makes them: one network access, handed in.
+    std::unique_ptr<QNetworkAccessManager> _network = orvet::makeNetworkAccess();
     std::unique_ptr<SolrApiClient> _client;
     FakeBrowser _browser;
     std::unique_ptr<RechercheController> _controller;
@@ -94,7 +98,8 @@ private Q_SLOTS:
         Environment::instance().setValues(
             {{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
              {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
-        _client = std::make_unique<SolrApiClient>(QUrl(_server.root()));
+        _client = std::make_unique<SolrApiClient>(*_network, Environment::instance(),
+                                                  QUrl(_server.root()));
         _browser = FakeBrowser();
         _controller = std::make_unique<RechercheController>(
             _client.get(), &_browser,
@@ -278,7 +283,7 @@ private Q_SLOTS:
     {
         // Without deadlines at all: only the abort of each replaced search
         // frees the server's connections.
-        SolrApiClient patient(QUrl(_server.root()), nullptr, orvet::http_text::Deadlines{});
+        SolrApiClient patient(QUrl(_server.root()), orvet::http_text::Deadlines{});
         RechercheController controller(&patient, &_browser);
         controller.onInit();
         std::vector<QCoro::Task<>> stuck;
@@ -296,7 +301,7 @@ private Q_SLOTS:
 
     void aServerThatDoesNotAnswerIsReportedAndTheNextSearchWorks()
     {
-        SolrApiClient quick(QUrl(_server.root()), nullptr,
+        SolrApiClient quick(QUrl(_server.root()),
                             orvet::http_text::Deadlines{std::chrono::milliseconds(200),
                                                         std::chrono::milliseconds(200),
                                                         std::chrono::milliseconds(1000)});

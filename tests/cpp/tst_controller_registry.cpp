@@ -2,6 +2,7 @@
 #include "core/detached.h"
 
 #include <QCoroTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <stdexcept>
@@ -12,6 +13,8 @@ using orvet::ControllerRegistry;
 namespace {
 class CountingController : public Controller
 {
+    Q_OBJECT
+
 public:
     explicit CountingController(int tag = 0) : tag(tag) {}
     void onInit() override { ++initCount; }
@@ -21,6 +24,7 @@ public:
 
 class OtherController : public Controller
 {
+    Q_OBJECT
 };
 
 QCoro::Task<> failLater()
@@ -51,11 +55,18 @@ private Q_SLOTS:
         QCOMPARE(first->initCount, 1);
 
         QCOMPARE(registry.find<CountingController>(), first);
-        QCOMPARE(registry.findOrPut<CountingController>(), first);
+        // Its QML singleton is that one, initialised no more.
+        QCOMPARE(ControllerRegistry::qmlSingleton<CountingController>(nullptr, nullptr), first);
+        QCOMPARE(QJSEngine::objectOwnership(first), QJSEngine::CppOwnership);
         QCOMPARE(first->initCount, 1);
-        // Types are kept apart.
+        // Types are kept apart: the singleton of a type that nobody registered
+        // is refused, and none is made for it.
         QCOMPARE(registry.find<OtherController>(), nullptr);
-        QVERIFY(registry.findOrPut<OtherController>() != nullptr);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("The QML singleton .*OtherController was asked for "
+                                                "before the application made it"));
+        QCOMPARE(ControllerRegistry::qmlSingleton<OtherController>(nullptr, nullptr), nullptr);
+        QCOMPARE(registry.find<OtherController>(), nullptr);
     }
 
     void refreshViewsBumpsTheRevision()

@@ -27,7 +27,7 @@ struct Fixture
     FakeDisplay display;
     FakePreferences prefs;
     FakeWindow window;
-    ParametreController controller{&window, &display, &prefs};
+    ParametreController controller{window, display, prefs};
     bool ready = false; // the first sizing has ended
 };
 

@@ -85,7 +85,7 @@ struct Fixture
     explicit Fixture(QSizeF screen = {1920, 1080}, std::optional<double> scale = 1.0,
                      QHash<QString, double> preferences = {})
         : display(log, screen, scale), prefs(log, std::move(preferences)), window(log),
-          controller(&window, &display, &prefs)
+          controller(window, display, prefs)
     {
     }
 

@@ -16,19 +16,21 @@ class TestQuickWindowManager : public QObject
 {
     Q_OBJECT
 
+    QuickWindowManager _manager;
+
 private Q_SLOTS:
     void initTestCase()
     {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        QCoro::waitFor(QuickWindowManager::instance().ensureInitialized());
-        QVERIFY(QuickWindowManager::instance().view());
-        QCoro::waitFor(QuickWindowManager::instance().show());
-        QVERIFY(QTest::qWaitForWindowExposed(QuickWindowManager::instance().view()));
+        QCoro::waitFor(_manager.ensureInitialized());
+        QVERIFY(_manager.view());
+        QCoro::waitFor(_manager.show());
+        QVERIFY(QTest::qWaitForWindowExposed(_manager.view()));
     }
 
     void windowTakesTheSizeAndPositionAsked()
     {
-        QuickWindowManager &manager = QuickWindowManager::instance();
+        QuickWindowManager &manager = _manager;
         QCoro::waitFor(manager.setSize(QSizeF(300, 200)));
         QCoro::waitFor(manager.setPosition(QPointF(40, 50)));
         QQuickView *view = manager.view();
@@ -39,11 +41,11 @@ private Q_SLOTS:
 
     void geometryControllerDrivesTheWindow()
     {
-        QuickWindowManager &manager = QuickWindowManager::instance();
+        QuickWindowManager &manager = _manager;
         PlatformLog log;
         FakeDisplay display(log, QSizeF(1920, 1080), 1.0);
         FakePreferences preferences(log);
-        ParametreController controller(&manager, &display, &preferences);
+        ParametreController controller(manager, display, preferences);
 
         controller.onInit();
         QVERIFY(QTest::qWaitFor([&] { return !controller.isBusy(); }));

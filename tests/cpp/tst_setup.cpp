@@ -85,7 +85,7 @@ private Q_SLOTS:
 
     void theRealWindowIsFramelessOnTopAndShownOnceItsScreenIsLoaded()
     {
-        orvet::QuickWindowManager &manager = orvet::QuickWindowManager::instance();
+        orvet::QuickWindowManager manager;
         awaitTask(orvet::initWindowsManager(manager));
         QQuickView *view = manager.view();
         QVERIFY(view);

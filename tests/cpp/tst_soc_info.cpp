@@ -1,5 +1,6 @@
 #include "build_settings.h"
 #include "core/controller_registry.h"
+#include "core/network.h"
 #include "guides/color_utils.h"
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
@@ -7,6 +8,7 @@
 #include "loopback_server.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -243,11 +245,24 @@ private Q_SLOTS:
 
     // --- The service ------------------------------------------------------
 
+    void sendsAPlainGet_data()
+    {
+        QTest::addColumn<bool>("handedNetwork");
+        QTest::newRow("a network access of its own") << false;
+        QTest::newRow("the program's network access") << true;
+    }
+
     void sendsAPlainGet()
     {
+        QFETCH(bool, handedNetwork);
         LoopbackServer server(serving(200, referential));
-        const SocInfoApi api(QUrl(server.root()));
-        QVERIFY(QCoro::waitFor(api.fetchSocInfo()));
+        const std::unique_ptr<QNetworkAccessManager> network = orvet::makeNetworkAccess();
+        QSignalSpy finished(network.get(), &QNetworkAccessManager::finished);
+        const auto api = handedNetwork ? std::make_unique<SocInfoApi>(*network, QUrl(server.root()))
+                                       : std::make_unique<SocInfoApi>(QUrl(server.root()));
+        QVERIFY(QCoro::waitFor(api->fetchSocInfo()));
+        // Through the network access it was handed, when it was handed one.
+        QCOMPARE(finished.count(), handedNetwork ? 1 : 0);
 
         QCOMPARE(server.requests().size(), 1);
         const LoopbackServer::Request &request = server.requests().first();
@@ -262,7 +277,7 @@ private Q_SLOTS:
 
     void defaultRootIsThePortal()
     {
-        QCOMPARE(SocInfoApi().requestUrl().path(),
+        QCOMPARE(SocInfoApi(SocInfoApi::defaultRoot()).requestUrl().path(),
                  QStringLiteral("/passeuragents/referentiel_socles.php"));
         QCOMPARE(SocInfoApi::defaultRoot(), QUrl(QString::fromUtf8(orvet::build::portalBaseUrl)));
     }
@@ -341,7 +356,7 @@ private Q_SLOTS:
         });
         using std::chrono::milliseconds;
         const SocInfoApi api(
-            QUrl(server.root()), nullptr,
+            QUrl(server.root()),
             orvet::http_text::Deadlines{milliseconds(200), milliseconds(200), milliseconds(1000)});
         QVERIFY(!QCoro::waitFor(api.fetchSocInfo()));
         QCOMPARE(server.requests().size(), 1);

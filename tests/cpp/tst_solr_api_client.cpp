@@ -1,11 +1,14 @@
 #include "await_task.h"
 #include "core/env_file.h"
+#include "core/network.h"
 #include "loopback_server.h"
 #include "search/controller_recherche.h"
 #include "search/search_command.h"
 #include "search/solr_api_client.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -281,8 +284,16 @@ private Q_SLOTS:
         QCOMPARE(why.kind, SearchFailure::TransferCut);
     }
 
+    void aRedirectToAnotherOriginGetsNoCredentials_data()
+    {
+        QTest::addColumn<bool>("handedNetwork");
+        QTest::newRow("a network access of its own") << false;
+        QTest::newRow("the program's network access") << true;
+    }
+
     void aRedirectToAnotherOriginGetsNoCredentials()
     {
+        QFETCH(bool, handedNetwork);
         LoopbackServer elsewhere([](const auto &) {
             return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
         });
@@ -291,11 +302,18 @@ private Q_SLOTS:
                 302, "", "text/plain",
                 {"Location: " + elsewhere.root().toLatin1() + request.target})};
         });
-        SolrApiClient client(QUrl(server.root()));
-        QVERIFY(!fetch(client, QStringLiteral("x")).has_value());
+        const std::unique_ptr<QNetworkAccessManager> network = orvet::makeNetworkAccess();
+        QSignalSpy finished(network.get(), &QNetworkAccessManager::finished);
+        const auto client = handedNetwork
+                                ? std::make_unique<SolrApiClient>(*network, Environment::instance(),
+                                                                  QUrl(server.root()))
+                                : std::make_unique<SolrApiClient>(QUrl(server.root()));
+        QVERIFY(!fetch(*client, QStringLiteral("x")).has_value());
         QCOMPARE(server.requests().size(), 1);
         for (const auto &request : elsewhere.requests())
             QVERIFY(!request.headers.contains("authorization"));
+        // Through the network access it was handed, when it was handed one.
+        QCOMPARE(finished.count(), handedNetwork ? 1 : 0);
     }
 
     void aSameOriginRedirectIsFollowed()
@@ -347,7 +365,7 @@ private Q_SLOTS:
             reply.dripAfter = headersFirst ? bytes.indexOf("\r\n\r\n") + 4 : 0;
             return reply;
         });
-        SolrApiClient client(QUrl(server.root()), nullptr, shortDeadlines());
+        SolrApiClient client(QUrl(server.root()), shortDeadlines());
         SearchFailureInfo why;
         QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &why));
         QCOMPARE(why.kind, SearchFailure::NotAnswering);
@@ -412,7 +430,7 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QFETCH(QString, sentence);
         LoopbackServer server([&](const auto &) { return LoopbackServer::Reply{bytes}; });
-        SolrApiClient client(QUrl(server.root()), nullptr, shortDeadlines());
+        SolrApiClient client(QUrl(server.root()), shortDeadlines());
         SearchFailureInfo why;
         const std::optional<SolrApiResponse> answer =
             fetch(client, QStringLiteral("x"), std::nullopt, &why);
@@ -428,7 +446,7 @@ private Q_SLOTS:
             reply.silent = true;
             return reply;
         });
-        SolrApiClient client(QUrl(server.root()), nullptr, shortDeadlines());
+        SolrApiClient client(QUrl(server.root()), shortDeadlines());
         const orvet::SearchCommandResult result =
             awaitTask(orvet::runSearch(client, QStringLiteral("congés"), std::nullopt));
         QCOMPARE(result.exitCode, 3);

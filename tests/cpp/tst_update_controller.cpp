@@ -162,8 +162,8 @@ class TestUpdateController : public QObject
         platform.runningVersion = version ? version : [] { return runningVersion; };
         platform.console = [this](const QString &line) { _console << line; };
         platform.temporaryDirectory = _temporary->path();
-        platform.verifier = *_verifier;
-        platform.installerRunner = runner ? *runner : *_runner;
+        platform.verifier = _verifier.get();
+        platform.installerRunner = runner ? runner : _runner.get();
         platform.exitProcess = [this](int code) { _exitCodes << code; };
         platform.switchWindowMode = [this] { return _parametre->toggleWindowSize(); };
         return platform;
@@ -213,8 +213,7 @@ private Q_SLOTS:
         _window = std::make_unique<FakeWindow>(*_log);
         _display = std::make_unique<FakeDisplay>(*_log, QSizeF(1920, 1080), 1.0);
         _preferences = std::make_unique<FakePreferences>(*_log);
-        _parametre = std::make_unique<ParametreController>(_window.get(), _display.get(),
-                                                           _preferences.get());
+        _parametre = std::make_unique<ParametreController>(*_window, *_display, *_preferences);
         _parametre->onInit(); // the first sizing, as at start
         QTRY_VERIFY(!_parametre->isBusy());
         _callsAfterStart = _log->calls;

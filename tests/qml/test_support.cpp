@@ -2,17 +2,19 @@
 
 #include "core/controller_registry.h"
 #include "core/env_file.h"
+#include "core/network.h"
+#include "core/preferences.h"
 #include "guides/soc_info_api.h"
-#include "guides/soc_info_controller.h"
-#include "results/expansion_controller.h"
-#include "search/controller_recherche.h"
+#include "search/query_history.h"
 #include "search/solr_api_client.h"
-#include "update/update_controller.h"
+#include "update/code_signing.h"
+#include "update/installer_runner.h"
 #include "window/app_shell.h"
-#include "window/parametres_controller.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QSettings>
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
@@ -24,35 +26,42 @@ TestSupport::TestSupport(QObject *parent)
     Environment::instance().setValues(
         {{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
          {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
-    _solr = std::make_unique<SolrApiClient>(QUrl(_server.root()));
-    _socInfoApi = std::make_unique<SocInfoApi>(QUrl(_server.root()));
+    _network = makeNetworkAccess();
+    _solr =
+        std::make_unique<SolrApiClient>(*_network, Environment::instance(), QUrl(_server.root()));
+    _socInfoApi = std::make_unique<SocInfoApi>(*_network, QUrl(_server.root()));
+    _verifier = std::make_unique<PlatformCodeSigningVerifier>();
+    _installerRunner = std::make_unique<PlatformInstallerRunner>();
+    // The user's store, which the test runner moves to a folder of its own.
+    _queryHistory = std::make_unique<QueryHistory>(openUserSettings());
+    // The drag regions move the fake window, whose log records the calls;
+    // the exit codes asked for are recorded, the process goes on.
+    _shell = std::make_unique<AppShell>(_window, [this](int code) { _applicationExits << code; });
 }
 
-TestSupport::~TestSupport() = default;
+TestSupport::~TestSupport()
+{
+    // The controllers go before the services they were handed.
+    ControllerRegistry::instance().clear();
+}
 
 void TestSupport::registerControllers()
 {
-    ControllerRegistry &registry = ControllerRegistry::instance();
-    // The update server is this loopback server; the installer is checked
-    // and run by the platform's own services, the process is not ended.
-    auto parametre = std::make_unique<ParametreController>(&_window, &_display, &_preferences);
+    // The update server is this loopback server; the process is not ended.
     UpdatePlatform updatePlatform;
+    updatePlatform.network = [this]() -> QNetworkAccessManager & { return *_network; };
     updatePlatform.temporaryDirectory = _temporaryDirectory.path();
+    updatePlatform.verifier = _verifier.get();
+    updatePlatform.installerRunner = _installerRunner.get();
     updatePlatform.exitProcess = [this](int) { ++_exitRequests; };
-    updatePlatform.switchWindowMode = [geometry = parametre.get()] {
-        return geometry->toggleWindowSize();
-    };
-    registry.put(std::make_unique<UpdateController>(UpdateSettings{QUrl(_server.root()), {}},
-                                                    updatePlatform));
-    registry.put(std::move(parametre));
-    registry.put(std::make_unique<SocInfoController>(_socInfoApi.get()));
-    registry.put(std::make_unique<RechercheController>(
-        _solr.get(), &_browser,
-        RechercheController::Addresses{portalRoot(), portalRoot() + QStringLiteral("/avancee")}));
-    registry.put(std::make_unique<ExpansionController>());
-    // The drag regions move the fake window, whose log records the calls.
-    AppShell::instance().setWindowManager(&_window);
-    AppShell::instance().setExitHandler([this](int code) { _applicationExits << code; });
+    _controllers = PasseurAgent::registerControllers(
+        ControllerRegistry::instance(),
+        ControllerServices{
+            _window, _display, _preferences, *_socInfoApi, *_solr, _browser,
+            RechercheController::Addresses{portalRoot(), portalRoot() + QStringLiteral("/avancee")},
+            UpdateSettings{QUrl(_server.root()), {}}, std::move(updatePlatform)});
+    QueryHistory::share(_queryHistory.get());
+    AppShell::share(_shell.get());
 }
 
 QCoro::Task<bool> TestSupport::RecordingBrowser::openUrl(QUrl url)

@@ -2,6 +2,7 @@
 
 #include "../cpp/fake_platform.h"
 #include "../cpp/loopback_server.h"
+#include "app/passeur_agent.h"
 #include "core/browser.h"
 
 #include <QObject>
@@ -11,15 +12,21 @@
 #include <memory>
 
 namespace orvet {
+class AppShell;
+class CodeSigningVerifier;
+class InstallerRunner;
+class QueryHistory;
 class SocInfoApi;
 class SolrApiClient;
 } // namespace orvet
 
-class QQmlEngine;
+class QNetworkAccessManager;
 
 // What the QML tests drive: a real search server and portal on loopback whose
 // answers the test chooses, and fakes of the platform (window, display,
-// preferences, browser) behind the registered controllers.
+// preferences, browser) behind the registered controllers. It builds the
+// graph the application's root builds, over these, and keeps its services
+// until it is destroyed, taking the controllers with it.
 class TestSupport : public QObject
 {
     Q_OBJECT
@@ -32,9 +39,11 @@ public:
     explicit TestSupport(QObject *parent = nullptr);
     ~TestSupport() override;
 
-    // Registers the application's controllers over these fakes, in the
-    // order the root view registers them.
+    // Registers the application's controllers over these fakes, as the
+    // root view registers them, and shares the query history and the shell
+    // with the views.
     void registerControllers();
+    [[nodiscard]] const orvet::Controllers &controllers() const { return _controllers; }
 
     // The hits every search answers with (paged by 20); missing members of a
     // hit get plain defaults.
@@ -96,8 +105,15 @@ private:
     FakeDisplay _display{_log, QSizeF(1920, 1080), 1.0};
     FakePreferences _preferences{_log};
     RecordingBrowser _browser{*this};
+    std::unique_ptr<QNetworkAccessManager> _network;
     std::unique_ptr<orvet::SolrApiClient> _solr;
     std::unique_ptr<orvet::SocInfoApi> _socInfoApi;
+    // The installer is checked and run by the platform's own services.
+    std::unique_ptr<orvet::CodeSigningVerifier> _verifier;
+    std::unique_ptr<orvet::InstallerRunner> _installerRunner;
+    std::unique_ptr<orvet::QueryHistory> _queryHistory;
+    std::unique_ptr<orvet::AppShell> _shell;
+    orvet::Controllers _controllers;
     QTemporaryDir _temporaryDirectory;
     QByteArray _manifest = LoopbackServer::response(404, "");
     int _exitRequests = 0;

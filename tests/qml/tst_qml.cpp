@@ -1,7 +1,6 @@
 // One Qt Quick Test runner for every QML test file: the application's QML
 // module, its controllers registered over the test's loopback servers and
 // platform fakes, French locale and the Material style as in the app.
-#include "core/controller_registry.h"
 #include "guides/cached_network.h"
 #include "guides/soc_info_controller.h"
 #include "test_support.h"
@@ -15,6 +14,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(OrvetPlugin)
 
@@ -43,13 +43,17 @@ public Q_SLOTS:
     }
 
     // The guide list asked for at registration has arrived before the
-    // engine goes: a short test file would otherwise end with its request
+    // graph goes: a short test file would otherwise end with its request
     // (a suspended coroutine) still in flight, which the leak check reports.
+    // The graph then goes while the application is still there.
     void cleanupTestCase()
     {
-        const auto *guides = orvet::ControllerRegistry::instance().find<orvet::SocInfoController>();
+        if (!_support)
+            return;
+        const auto *guides = _support->controllers().socInfo;
         if (guides)
             QTest::qWaitFor([guides] { return guides->socInfoObject() != nullptr; }, 5000);
+        delete std::exchange(_support, nullptr);
     }
 
 private:
