@@ -56,11 +56,13 @@ struct Root
     // wire would outlive the network access it went through.
     ~Root()
     {
-        ControllerRegistry &registry = ControllerRegistry::instance();
         if (const SocInfoController *guides = registry.find<SocInfoController>())
             QTest::qWaitFor([guides] { return guides->socInfo() != nullptr; });
         registry.clear();
     }
+
+    // Where the application's controllers are registered.
+    ControllerRegistry &registry = ControllerRegistry::instance();
 
     ControllerServices services()
     {
@@ -130,7 +132,7 @@ private Q_SLOTS:
     void registersTheControllersOverTheServicesHandedIn()
     {
         Root root;
-        ControllerRegistry &registry = ControllerRegistry::instance();
+        ControllerRegistry &registry = root.registry;
         const Controllers controllers =
             PasseurAgent::registerControllers(registry, root.services());
 
@@ -156,8 +158,7 @@ private Q_SLOTS:
     void buildingAlsoChecksForAnUpdateFromTheEventLoop()
     {
         Root root;
-        const Controllers controllers =
-            PasseurAgent::build(ControllerRegistry::instance(), root.services());
+        const Controllers controllers = PasseurAgent::build(root.registry, root.services());
         QVERIFY(controllers.update->isChecking());
         QTRY_VERIFY(!controllers.update->isChecking());
         const QList<LoopbackServer::Request> &requests = root.server.requests();
@@ -170,7 +171,7 @@ private Q_SLOTS:
     {
         Root root;
         const Controllers controllers =
-            PasseurAgent::registerControllers(ControllerRegistry::instance(), root.services());
+            PasseurAgent::registerControllers(root.registry, root.services());
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
@@ -205,7 +206,7 @@ private Q_SLOTS:
         QFETCH(QString, type);
         if (rootCameAndWent) {
             Root root;
-            PasseurAgent::registerControllers(ControllerRegistry::instance(), root.services());
+            PasseurAgent::registerControllers(root.registry, root.services());
         }
 
         QQmlEngine engine;
@@ -228,7 +229,10 @@ private Q_SLOTS:
         const std::unique_ptr<QObject> view(component.create());
         QVERIFY2(view, qPrintable(component.errorString()));
         QCOMPARE(view->property("it").value<QObject *>(), nullptr);
-        QCOMPARE(ControllerRegistry::instance().find<UpdateController>(), nullptr);
+        const ControllerRegistry &registry = ControllerRegistry::instance();
+        QVERIFY(!registry.find<UpdateController>() && !registry.find<ParametreController>() &&
+                !registry.find<SocInfoController>() && !registry.find<RechercheController>() &&
+                !registry.find<ExpansionController>());
     }
 };
 
