@@ -68,10 +68,10 @@ void SocInfoController::onInit()
 QCoro::Task<> SocInfoController::fetchSocInfo()
 {
     // Two fetches may overlap; the one that completes last decides.
-    _setSocInfo(co_await _api->fetchSocInfo());
+    setSocInfo(co_await _api->fetchSocInfo());
 }
 
-void SocInfoController::_setSocInfo(std::optional<SocModel> model)
+void SocInfoController::setSocInfo(std::optional<SocModel> model)
 {
     if (!model && !_socInfo)
         return;

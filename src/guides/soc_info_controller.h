@@ -62,6 +62,8 @@ public:
     // Stores what the service gives: a new model on success, nothing on
     // failure (even when a model was there before).
     QCoro::Task<> fetchSocInfo();
+    // Holds `model` from now on, or nothing; what fetchSocInfo stores.
+    void setSocInfo(std::optional<SocModel> model);
 
     // Null when nothing is loaded.
     [[nodiscard]] const SocModel *socInfo() const;
@@ -82,8 +84,6 @@ Q_SIGNALS:
     void socInfoChanged();
 
 private:
-    void _setSocInfo(std::optional<SocModel> model);
-
     SocInfoApi *_api;
     SocModelObject *_socInfo = nullptr; // a child of this controller
 };

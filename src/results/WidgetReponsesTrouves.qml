@@ -144,15 +144,13 @@ Item {
                 && resultsModel.data(resultsModel.index(row, 0), ResultsModel.KindRole) === ResultsModel.Entry
     }
 
+    // Opens the address the row links to, the one "Copier le lien" copies.
     function _openHit(row: int) {
         if (!_isEntry(row))
             return
-        const index = resultsModel.index(row, 0)
         // Neither is waited for.
-        RechercheController.startOpenLesSocles(
-                    resultsModel.data(index, ResultsModel.SocShortSRole),
-                    resultsModel.data(index, ResultsModel.ObjTypShortSRole),
-                    resultsModel.data(index, ResultsModel.ObjParentIdIRole))
+        RechercheController.startOpenUrl(resultsModel.data(resultsModel.index(row, 0),
+                                                           ResultsModel.PortalLinkRole))
         ParametreController.startToggleWindowSize()
     }
 
@@ -171,18 +169,13 @@ Item {
         if (fullTextDialog || !_isEntry(row))
             return
         const index = resultsModel.index(row, 0)
-        const socShortS = resultsModel.data(index, ResultsModel.SocShortSRole)
-        const objTypShortS = resultsModel.data(index, ResultsModel.ObjTypShortSRole)
-        const objParentIdI = resultsModel.data(index, ResultsModel.ObjParentIdIRole)
         const link = resultsModel.data(index, ResultsModel.PortalLinkRole)
         const dialog = dialogComponent.createObject(view.Window.contentItem, {
             content: resultsModel.data(index, ResultsModel.ContentRole),
             query: RechercheController.query,
             textWidth: ParametreController.fullSizeWidth / 100 * 60
         })
-        dialog.openRequested.connect(() => RechercheController.startOpenLesSocles(socShortS,
-                                                                                  objTypShortS,
-                                                                                  objParentIdI))
+        dialog.openRequested.connect(() => RechercheController.startOpenUrl(link))
         dialog.copyLinkRequested.connect(() => view._copyText(link))
         fullTextDialog = dialog
         dialog.open()
@@ -238,10 +231,16 @@ Item {
 
     ResultsModel {
         id: resultsModel
+        search: RechercheController
+        expansion: ExpansionController
+        guides: SocInfoController
     }
 
     GuideListModel {
         id: guideModel
+        search: RechercheController
+        expansion: ExpansionController
+        guides: SocInfoController
     }
 
     ClipboardWriter {

@@ -17,14 +17,14 @@ void ExpansionController::setExpandedCard(const QString &key, bool value)
 
 bool ExpansionController::isExpandedHighlight(const QString &key) const
 {
-    return _expandedHighlights.value(key, false).toBool();
+    return _expandedHighlights.value(key, false);
 }
 
 void ExpansionController::setExpandedHighlight(const QString &key, bool value)
 {
     // Like any entry stored in the map, even an unchanged one.
     _expandedHighlights.insert(key, value);
-    Q_EMIT expandedHighlightsChanged();
+    Q_EMIT expandedHighlightChanged(key);
 }
 
 qreal ExpansionController::textScrollPosition(const QString &key) const

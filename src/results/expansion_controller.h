@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 #include <optional>
 
 namespace orvet {
@@ -15,18 +14,11 @@ namespace orvet {
 class ExpansionController : public Controller
 {
     Q_OBJECT
-    // Result entry key -> open; an absent key is closed. Notifies on every
-    // entry stored.
-    Q_PROPERTY(
-        QVariantMap expandedHighlights READ expandedHighlights NOTIFY expandedHighlightsChanged)
     // The selected guide's key, or undefined when none is selected.
     Q_PROPERTY(
         QVariant selectedKey READ selectedKeyValue WRITE setSelectedKey NOTIFY selectedKeyChanged)
     Q_PROPERTY(bool filtersVisible READ filtersVisible WRITE setFiltersVisible NOTIFY
                    filtersVisibleChanged)
-    // The base's revision under a name qmllint finds on the singleton: the
-    // group cards read it to be drawn again at each refreshViews().
-    Q_PROPERTY(int cardsRevision READ revision NOTIFY viewsRefreshed)
 
 public:
     explicit ExpansionController(QObject *parent = nullptr);
@@ -36,8 +28,8 @@ public:
     Q_INVOKABLE bool isExpandedCard(const QString &key) const;
     Q_INVOKABLE void setExpandedCard(const QString &key, bool value);
 
-    // Result entries, by key: closed unless opened once. Storing a state
-    // notifies expandedHighlights only; the entry redraws itself.
+    // Result entries, by key: closed unless opened once. Every state stored,
+    // even an unchanged one, is announced by expandedHighlightChanged.
     Q_INVOKABLE bool isExpandedHighlight(const QString &key) const;
     Q_INVOKABLE void setExpandedHighlight(const QString &key, bool value);
 
@@ -52,18 +44,17 @@ public:
     Q_INVOKABLE void setSelectedKey(const QVariant &key);
     [[nodiscard]] std::optional<QString> getSelectedKey() const { return _selectedKey; }
 
-    [[nodiscard]] const QVariantMap &expandedHighlights() const { return _expandedHighlights; }
     [[nodiscard]] QVariant selectedKeyValue() const;
     [[nodiscard]] bool filtersVisible() const { return _filtersVisible; }
     void setFiltersVisible(bool visible);
 
 Q_SIGNALS:
-    void expandedHighlightsChanged();
+    void expandedHighlightChanged(const QString &key);
     void selectedKeyChanged();
     void filtersVisibleChanged();
 
 private:
-    QVariantMap _expandedHighlights;
+    QHash<QString, bool> _expandedHighlights;
     std::optional<QString> _selectedKey;
     bool _filtersVisible = true;
     QHash<QString, bool> _expandedCards; // no notification of its own

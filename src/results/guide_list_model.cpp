@@ -1,38 +1,60 @@
 #include "results/guide_list_model.h"
 
-#include "core/controller_registry.h"
 #include "core/html_entities.h"
-#include "guides/soc_info_controller.h"
-#include "results/expansion_controller.h"
 #include "results/results_logic.h"
-#include "search/controller_recherche.h"
 
 namespace orvet {
 
-GuideListModel::GuideListModel(QObject *parent)
-    : GuideListModel(ControllerRegistry::instance().find<RechercheController>(),
-                     ControllerRegistry::instance().find<ExpansionController>(),
-                     ControllerRegistry::instance().find<SocInfoController>(), parent)
+GuideListModel::GuideListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+GuideListModel::GuideListModel(RechercheController *search, ExpansionController *expansion,
+                               SocInfoController *guides, QObject *parent)
+    : QAbstractListModel(parent)
 {
+    setSearch(search);
+    setExpansion(expansion);
+    setGuides(guides);
 }
 
-GuideListModel::GuideListModel(RechercheController *recherche, ExpansionController *expansion,
-                               SocInfoController *socInfo, QObject *parent)
-    : QAbstractListModel(parent), _recherche(recherche), _expansion(expansion), _socInfo(socInfo)
+void GuideListModel::setSearch(RechercheController *search)
 {
-    if (_recherche) {
+    if (_recherche == search)
+        return;
+    if (_recherche)
+        disconnect(_recherche, nullptr, this, nullptr);
+    _recherche = search;
+    if (_recherche)
         connect(_recherche, &RechercheController::documentsChanged, this,
                 &GuideListModel::_recount);
-        _counts = countBySocShortS(_recherche->documents());
-    }
-    if (_expansion) {
+    _recount();
+    Q_EMIT searchChanged();
+}
+
+void GuideListModel::setExpansion(ExpansionController *expansion)
+{
+    if (_expansion == expansion)
+        return;
+    if (_expansion)
+        disconnect(_expansion, nullptr, this, nullptr);
+    _expansion = expansion;
+    if (_expansion)
         connect(_expansion, &ExpansionController::selectedKeyChanged, this,
                 &GuideListModel::_onSelectionChanged);
-        _selectedKey = _expansion->getSelectedKey();
-    }
+    _onSelectionChanged();
+    Q_EMIT expansionChanged();
+}
+
+void GuideListModel::setGuides(SocInfoController *guides)
+{
+    if (_socInfo == guides)
+        return;
+    if (_socInfo)
+        disconnect(_socInfo, nullptr, this, nullptr);
+    _socInfo = guides;
     if (_socInfo)
         connect(_socInfo, &SocInfoController::socInfoChanged, this, &GuideListModel::_rebuild);
     _rebuild();
+    Q_EMIT guidesChanged();
 }
 
 int GuideListModel::rowCount(const QModelIndex &parent) const
@@ -49,7 +71,8 @@ QHash<int, QByteArray> GuideListModel::roleNames() const
 
 QVariant GuideListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        !_socInfo)
         return {};
     const QString &key = _keys[index.row()];
     switch (role) {
@@ -93,7 +116,8 @@ void GuideListModel::_rebuild()
 
 void GuideListModel::_recount()
 {
-    QHash<QString, int> counts = countBySocShortS(_recherche->documents());
+    QHash<QString, int> counts =
+        _recherche ? countBySocShortS(_recherche->documents()) : QHash<QString, int>();
     QList<int> changed;
     for (qsizetype row = 0; row < _keys.size(); ++row) {
         if (counts.value(_keys[row], 0) != _counts.value(_keys[row], 0))
@@ -107,7 +131,7 @@ void GuideListModel::_recount()
 void GuideListModel::_onSelectionChanged()
 {
     const std::optional<QString> was = _selectedKey;
-    _selectedKey = _expansion->getSelectedKey();
+    _selectedKey = _expansion ? _expansion->getSelectedKey() : std::nullopt;
     for (const std::optional<QString> &key : {was, _selectedKey}) {
         if (!key)
             continue;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "guides/soc_info_controller.h"
+#include "results/expansion_controller.h"
+#include "search/controller_recherche.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QPointer>
@@ -10,10 +14,6 @@
 
 namespace orvet {
 
-class ExpansionController;
-class RechercheController;
-class SocInfoController;
-
 // The guides of the side bar: one row per guide of the referential, in its
 // order, with the number of loaded hits of each (whatever guide is selected)
 // and the selection mark. The "ASS" guide never has a row.
@@ -21,6 +21,12 @@ class GuideListModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
+    // The sources, given by the view; any may be null. Setting one follows
+    // it from then on and brings the rows up to date with it.
+    Q_PROPERTY(orvet::RechercheController *search READ search WRITE setSearch NOTIFY searchChanged)
+    Q_PROPERTY(orvet::ExpansionController *expansion READ expansion WRITE setExpansion NOTIFY
+                   expansionChanged)
+    Q_PROPERTY(orvet::SocInfoController *guides READ guides WRITE setGuides NOTIFY guidesChanged)
 
 public:
     enum Role
@@ -35,10 +41,16 @@ public:
     };
     Q_ENUM(Role)
 
-    // Follows the controllers registered in the ControllerRegistry.
     explicit GuideListModel(QObject *parent = nullptr);
-    GuideListModel(RechercheController *recherche, ExpansionController *expansion,
-                   SocInfoController *socInfo, QObject *parent = nullptr);
+    GuideListModel(RechercheController *search, ExpansionController *expansion,
+                   SocInfoController *guides, QObject *parent = nullptr);
+
+    [[nodiscard]] RechercheController *search() const { return _recherche; }
+    [[nodiscard]] ExpansionController *expansion() const { return _expansion; }
+    [[nodiscard]] SocInfoController *guides() const { return _socInfo; }
+    void setSearch(RechercheController *search);
+    void setExpansion(ExpansionController *expansion);
+    void setGuides(SocInfoController *guides);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -49,6 +61,11 @@ public:
 
     // The label of the guide that never has a row, as the server sends it.
     static constexpr auto hiddenGuideLabel = "ASS (acc&egrave;s accompagnement)";
+
+Q_SIGNALS:
+    void searchChanged();
+    void expansionChanged();
+    void guidesChanged();
 
 private:
     void _rebuild();

@@ -1,62 +1,87 @@
 #include "results/results_model.h"
 
-#include "core/controller_registry.h"
 #include "core/html_entities.h"
-#include "guides/soc_info_controller.h"
-#include "results/expansion_controller.h"
 #include "results/results_logic.h"
-#include "results/text_highlight.h"
-#include "search/controller_recherche.h"
 
 #include <algorithm>
 #include <numeric>
 
 namespace orvet {
 
-ResultsModel::ResultsModel(QObject *parent)
-    : ResultsModel(ControllerRegistry::instance().find<RechercheController>(),
-                   ControllerRegistry::instance().find<ExpansionController>(),
-                   ControllerRegistry::instance().find<SocInfoController>(), parent)
-{
-}
+ResultsModel::ResultsModel(QObject *parent) : QAbstractListModel(parent) {}
 
-ResultsModel::ResultsModel(RechercheController *recherche, ExpansionController *expansion,
-                           SocInfoController *socInfo, QObject *parent)
-    : QAbstractListModel(parent), _recherche(recherche), _expansion(expansion), _socInfo(socInfo),
-      _portalBase(RechercheController::Addresses::fromBuild().portalBase)
+ResultsModel::ResultsModel(RechercheController *search, ExpansionController *expansion,
+                           SocInfoController *guides, QObject *parent)
+    : QAbstractListModel(parent)
 {
-    if (_expansion)
-        _selectedKey = _expansion->getSelectedKey();
-    if (_recherche)
-        _query = _recherche->query();
-    _connect();
-    if (_recherche && !_recherche->documents().isEmpty())
-        _rebuildAll();
+    setExpansion(expansion);
+    setGuides(guides);
+    setSearch(search);
 }
 
 ResultsModel::~ResultsModel() = default;
 
-void ResultsModel::_connect()
+void ResultsModel::setSearch(RechercheController *search)
 {
+    if (_recherche == search)
+        return;
+    if (_recherche)
+        disconnect(_recherche, nullptr, this, nullptr);
+    _recherche = search;
     if (_recherche) {
-        connect(_recherche, &RechercheController::documentsChanged, this,
-                &ResultsModel::_onDocumentsChanged);
-        connect(_recherche, &RechercheController::queryChanged, this,
-                &ResultsModel::_onQueryChanged);
+        // The query is not followed: the hits held keep the highlight of the
+        // query they answer until a new answer replaces them.
+        connect(_recherche, &RechercheController::documentsReplaced, this,
+                &ResultsModel::_rebuildAll);
+        connect(_recherche, &RechercheController::documentsAppended, this,
+                &ResultsModel::_onDocumentsAppended);
     }
+    _rebuildAll();
+    Q_EMIT searchChanged();
+}
+
+void ResultsModel::setExpansion(ExpansionController *expansion)
+{
+    if (_expansion == expansion)
+        return;
+    if (_expansion)
+        disconnect(_expansion, nullptr, this, nullptr);
+    _expansion = expansion;
     if (_expansion) {
-        connect(_expansion, &ExpansionController::selectedKeyChanged, this, [this] {
-            _selectedKey = _expansion->getSelectedKey();
-            _sync();
-        });
+        connect(_expansion, &ExpansionController::selectedKeyChanged, this,
+                &ResultsModel::_onSelectionChanged);
         // A card's flag announces itself through refreshViews().
         connect(_expansion, &Controller::viewsRefreshed, this, &ResultsModel::_sync);
-        connect(_expansion, &ExpansionController::expandedHighlightsChanged, this,
+        connect(_expansion, &ExpansionController::expandedHighlightChanged, this,
                 &ResultsModel::_sync);
     }
+    _rebuildAll();
+    Q_EMIT expansionChanged();
+}
+
+void ResultsModel::setGuides(SocInfoController *guides)
+{
+    if (_socInfo == guides)
+        return;
+    if (_socInfo)
+        disconnect(_socInfo, nullptr, this, nullptr);
+    _socInfo = guides;
     if (_socInfo)
         connect(_socInfo, &SocInfoController::socInfoChanged, this,
                 &ResultsModel::_onBadgesChanged);
+    _rebuildAll();
+    Q_EMIT guidesChanged();
+}
+
+void ResultsModel::classBegin()
+{
+    _declaring = true;
+}
+
+void ResultsModel::componentComplete()
+{
+    _declaring = false;
+    _rebuildAll();
 }
 
 int ResultsModel::rowCount(const QModelIndex &parent) const
@@ -102,11 +127,11 @@ const ResultsModel::DocText &ResultsModel::_text(int doc, int role) const
     if (role == TitleStyledRole && !text.hasTitleStyled) {
         // The title is already decoded: decoding it again would read a
         // literal "&nbsp;" as a space.
-        text.titleStyled = toStyledText(highlightShownMatches(text.title, _query));
+        text.titleStyled = toStyledText(_highlighter.shownMatches(text.title));
         text.hasTitleStyled = true;
     }
     if (role == ContentStyledRole && !text.hasContentStyled) {
-        text.contentStyled = toStyledText(highlightMatches(hit.objContT(), _query));
+        text.contentStyled = toStyledText(_highlighter.matches(hit.objContT()));
         text.hasContentStyled = true;
     }
     return text;
@@ -185,28 +210,12 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
     case ObjParentIdIRole:
         return double(hit.objParentIdI());
     case PortalLinkRole:
-        return portalLink(_portalBase, hit.socShortS(), hit.objTypShortS(), hit.objParentIdI());
+        return _recherche ? _recherche->documentUrl(hit) : QString();
     case TextScrollYRole:
         return _expansion ? double(_expansion->textScrollPosition(hit.id())) : 0.0;
     default:
         return {};
     }
-}
-
-QString ResultsModel::portalLink(const QString &portalBase, const QString &socShortS,
-                                 const QString &objTypShortS, qint64 objParentIdI)
-{
-    return RechercheController::lesSoclesUrl(portalBase, socShortS, objTypShortS, objParentIdI);
-}
-
-void ResultsModel::setPortalBase(const QString &base)
-{
-    if (_portalBase == base)
-        return;
-    _portalBase = base;
-    if (!_rows.empty())
-        Q_EMIT dataChanged(index(0), index(int(_rows.size()) - 1), {PortalLinkRole});
-    Q_EMIT portalBaseChanged();
 }
 
 bool ResultsModel::_passes(const SolrDocument &doc) const
@@ -233,38 +242,29 @@ bool ResultsModel::_less(const Row &a, const Row &b) const
     return a.doc < b.doc;
 }
 
-void ResultsModel::_onDocumentsChanged()
+void ResultsModel::_onDocumentsAppended(qsizetype from)
 {
+    if (_declaring)
+        return;
     const QList<SolrDocument> &docs = _recherche->documents();
-    const qsizetype had = _docs.size();
-    const bool samePrefix = had > 0 && docs.size() >= had &&
-                            docs.first().id() == _docs.first().id() &&
-                            docs[had - 1].id() == _docs.last().id();
-    if (samePrefix) {
-        if (docs.size() == had)
-            return; // a page that brought nothing
-        // One more page: its hits join their groups, nothing shown is rebuilt.
-        _docs = docs;
-        _texts.resize(size_t(_docs.size()));
-        _addDocs(had);
-        _sync();
+    if (from != _docs.size()) {
+        // Not the page after the hits held: start again from the whole list.
+        _rebuildAll();
         return;
     }
-    _rebuildAll();
+    if (docs.size() == from)
+        return; // a page that brought nothing
+    // Its hits join their groups, nothing shown is rebuilt.
+    _docs = docs;
+    _texts.resize(size_t(_docs.size()));
+    _addDocs(from);
+    _sync();
 }
 
-void ResultsModel::_onQueryChanged()
+void ResultsModel::_onSelectionChanged()
 {
-    _query = _recherche->query();
-    for (DocText &text : _texts) {
-        text.hasTitleStyled = false;
-        text.hasContentStyled = false;
-        text.titleStyled.clear();
-        text.contentStyled.clear();
-    }
-    if (!_rows.empty())
-        Q_EMIT dataChanged(index(0), index(int(_rows.size()) - 1),
-                           {TitleStyledRole, ContentStyledRole});
+    _selectedKey = _expansion ? _expansion->getSelectedKey() : std::nullopt;
+    _sync();
 }
 
 void ResultsModel::_onBadgesChanged()
@@ -276,8 +276,14 @@ void ResultsModel::_onBadgesChanged()
 
 void ResultsModel::_rebuildAll()
 {
+    if (_declaring)
+        return;
     beginResetModel();
+    _selectedKey = _expansion ? _expansion->getSelectedKey() : std::nullopt;
     _docs = _recherche ? _recherche->documents() : QList<SolrDocument>();
+    const QString query = _recherche ? _recherche->answeredQuery() : QString();
+    if (query != _highlighter.query())
+        _highlighter = QueryHighlighter(query);
     _texts.assign(size_t(_docs.size()), DocText{});
     _groups.clear();
     _groupOf.clear();

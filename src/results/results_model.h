@@ -1,11 +1,16 @@
 #pragma once
 
+#include "guides/soc_info_controller.h"
+#include "results/expansion_controller.h"
+#include "results/text_highlight.h"
+#include "search/controller_recherche.h"
 #include "search/solr_document.h"
 
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <optional>
 #include <qqmlintegration.h>
@@ -13,24 +18,27 @@
 
 namespace orvet {
 
-class ExpansionController;
-class RechercheController;
-class SocInfoController;
-
 // The results as one flat list: for each document type that has hits passing
 // the guide filter, a group header row, then (while the group is open) one
-// entry row per hit. Fed by the search controller's hits and query and by the
-// expansion controller's selected guide and open flags; a new page, a guide
-// selection or a toggle inserts, removes or updates only the rows concerned.
-class ResultsModel : public QAbstractListModel
+// entry row per hit. Fed by the search controller's hits and the query they
+// answer, by the expansion controller's selected guide and open flags and by
+// the guides' colours and labels. A new answer resets the list once; a new
+// page, a guide selection or a toggle inserts, removes or updates only the
+// rows concerned.
+class ResultsModel : public QAbstractListModel, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
+    // The sources, given by the view; any may be null. Setting one follows
+    // it from then on and brings the rows up to date with it.
+    Q_PROPERTY(orvet::RechercheController *search READ search WRITE setSearch NOTIFY searchChanged)
+    Q_PROPERTY(orvet::ExpansionController *expansion READ expansion WRITE setExpansion NOTIFY
+                   expansionChanged)
+    Q_PROPERTY(orvet::SocInfoController *guides READ guides WRITE setGuides NOTIFY guidesChanged)
     // Hits passing the guide filter, and hits loaded.
     Q_PROPERTY(int shownCount READ shownCount NOTIFY countsChanged)
     Q_PROPERTY(int loadedCount READ loadedCount NOTIFY countsChanged)
-    // Scheme and host of the portal whose addresses the entries link to.
-    Q_PROPERTY(QString portalBase READ portalBase WRITE setPortalBase NOTIFY portalBaseChanged)
 
 public:
     enum Kind
@@ -61,34 +69,39 @@ public:
         EntryOpenRole,
         ObjTypShortSRole,
         ObjParentIdIRole,
-        PortalLinkRole,  // the address a tap on the title opens
+        PortalLinkRole,  // the address a tap on the title opens, empty without a search
         TextScrollYRole, // where the open text was left
     };
     Q_ENUM(Role)
 
-    // Follows the controllers registered in the ControllerRegistry.
     explicit ResultsModel(QObject *parent = nullptr);
-    // Follows the given ones (any may be null).
-    ResultsModel(RechercheController *recherche, ExpansionController *expansion,
-                 SocInfoController *socInfo, QObject *parent = nullptr);
+    ResultsModel(RechercheController *search, ExpansionController *expansion,
+                 SocInfoController *guides, QObject *parent = nullptr);
     ~ResultsModel() override;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
+    [[nodiscard]] RechercheController *search() const { return _recherche; }
+    [[nodiscard]] ExpansionController *expansion() const { return _expansion; }
+    [[nodiscard]] SocInfoController *guides() const { return _socInfo; }
+    void setSearch(RechercheController *search);
+    void setExpansion(ExpansionController *expansion);
+    void setGuides(SocInfoController *guides);
+
+    // Declared in QML, the rows are built once every source is given.
+    void classBegin() override;
+    void componentComplete() override;
+
     [[nodiscard]] int shownCount() const { return _shownCount; }
     [[nodiscard]] int loadedCount() const { return int(_docs.size()); }
-    [[nodiscard]] const QString &portalBase() const { return _portalBase; }
-    void setPortalBase(const QString &base);
-
-    // The portal address of a hit, as the search controller opens it.
-    [[nodiscard]] static QString portalLink(const QString &portalBase, const QString &socShortS,
-                                            const QString &objTypShortS, qint64 objParentIdI);
 
 Q_SIGNALS:
+    void searchChanged();
+    void expansionChanged();
+    void guidesChanged();
     void countsChanged();
-    void portalBaseChanged();
 
 private:
     struct Group
@@ -118,9 +131,8 @@ private:
         bool hasContentStyled = false;
     };
 
-    void _connect();
-    void _onDocumentsChanged();
-    void _onQueryChanged();
+    void _onDocumentsAppended(qsizetype from);
+    void _onSelectionChanged();
     void _onBadgesChanged();
     void _rebuildAll();
     void _addDocs(qsizetype from);
@@ -137,10 +149,12 @@ private:
     QPointer<RechercheController> _recherche;
     QPointer<ExpansionController> _expansion;
     QPointer<SocInfoController> _socInfo;
-    QString _portalBase;
+    bool _declaring = false;
 
     QList<SolrDocument> _docs;
-    QString _query;
+    // The query of the answer shown: a new search's query takes over only
+    // when its answer replaces the hits.
+    QueryHighlighter _highlighter;
     std::optional<QString> _selectedKey;
     std::vector<Group> _groups;    // in order of appearance; never moved
     QHash<QString, int> _groupOf;  // type name -> index in _groups

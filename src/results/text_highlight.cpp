@@ -8,7 +8,6 @@
 #include <array>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <unicode/translit.h>
 #include <unicode/uniset.h>
 #include <unicode/unistr.h>
@@ -157,6 +156,8 @@ void unifyApostrophes(QString &folded)
     folded.replace(QChar(0x2019), QChar(u'\''));
 }
 
+} // namespace
+
 // The words of a query, matched as the regular expression \b(w1|w2|…)\b would
 // match them (case ignored, ASCII word boundaries, at one position the first
 // word of the query that fits), but without building that pattern: a long
@@ -253,21 +254,6 @@ private:
     std::vector<Node> _nodes;
 };
 
-// The words of the last query, per thread: a results list highlights every
-// title and text with the same query.
-const QueryWords &wordsFor(const QString &cleanQuery)
-{
-    thread_local QString lastQuery;
-    thread_local std::optional<QueryWords> lastWords;
-    if (!lastWords || lastQuery != cleanQuery) {
-        lastWords.emplace(cleanQuery);
-        lastQuery = cleanQuery;
-    }
-    return *lastWords;
-}
-
-} // namespace
-
 QString foldAccents(QStringView text)
 {
     QString out;
@@ -341,18 +327,24 @@ QString cleanText(QStringView text)
     return folded;
 }
 
-QList<StyledRun> highlightMatches(QStringView text, QStringView query)
-{
-    return highlightShownMatches(shownText(text), query);
-}
-
-QList<StyledRun> highlightShownMatches(QStringView shown, QStringView query)
+QueryHighlighter::QueryHighlighter(QStringView query) : _query(query.toString())
 {
     const QString cleanedQuery = cleanText(query);
-    if (cleanedQuery.isEmpty())
+    if (!cleanedQuery.isEmpty())
+        _words = std::make_shared<const QueryWords>(cleanedQuery);
+}
+
+QList<StyledRun> QueryHighlighter::matches(QStringView text) const
+{
+    return shownMatches(shownText(text));
+}
+
+QList<StyledRun> QueryHighlighter::shownMatches(QStringView shown) const
+{
+    if (!_words)
         return {StyledRun{shown.toString(), false}};
 
-    const QueryWords &words = wordsFor(cleanedQuery);
+    const QueryWords &words = *_words;
     const FoldedText folded = foldForMatching(shown);
     const QString &matched = folded.text;
     QString caseFolded(matched.size(), Qt::Uninitialized);
@@ -382,6 +374,16 @@ QList<StyledRun> highlightShownMatches(QStringView shown, QStringView query)
     if (last < shown.size())
         runs.append({shown.sliced(last).toString(), false});
     return runs;
+}
+
+QList<StyledRun> highlightMatches(QStringView text, QStringView query)
+{
+    return QueryHighlighter(query).matches(text);
+}
+
+QList<StyledRun> highlightShownMatches(QStringView shown, QStringView query)
+{
+    return QueryHighlighter(query).shownMatches(shown);
 }
 
 void appendHtmlEscaped(QString &out, QStringView text)

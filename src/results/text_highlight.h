@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <utility>
 
 namespace orvet {
@@ -58,6 +59,28 @@ struct FoldedText
 // The matching form of a text as received: foldForMatching(shownText(text)).
 // Queries are cleaned with it too.
 [[nodiscard]] QString cleanText(QStringView text);
+
+class QueryWords;
+
+// A query ready to highlight with: cleaned and its words compiled once, for
+// every title and text of the hits that answer it. Cheap to copy. The default
+// one highlights nothing.
+class QueryHighlighter
+{
+public:
+    QueryHighlighter() = default;
+    explicit QueryHighlighter(QStringView query);
+
+    // The query as given.
+    [[nodiscard]] const QString &query() const { return _query; }
+    // highlightMatches and highlightShownMatches with this query.
+    [[nodiscard]] QList<StyledRun> matches(QStringView text) const;
+    [[nodiscard]] QList<StyledRun> shownMatches(QStringView shown) const;
+
+private:
+    QString _query;
+    std::shared_ptr<const QueryWords> _words; // null when the query has no word
+};
 
 // shownText(text) cut into runs, the highlighted ones holding the whole words
 // of cleanText(query). Which words are highlighted is decided on the matching

@@ -94,15 +94,10 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
             co_return;
         }
         if (answer) {
-            SolrResponse &page = answer->response();
-            _setNumFound(page.numFound());
-            QList<SolrDocument> docs = page.takeDocs();
-            if (!start) {
-                _documents.clear();
-                Q_EMIT documentsChanged();
-            }
-            _documents.append(std::move(docs));
-            Q_EMIT documentsChanged();
+            if (start)
+                appendPage(std::move(*answer));
+            else
+                setAnswer(query, std::move(*answer));
         }
         _setFailureText(describeFailure(failure));
         _setSearchState(RechercheState::success);
@@ -141,6 +136,21 @@ QCoro::Task<> RechercheController::openLesSocles(QString socShortS, QString objT
 QCoro::Task<> RechercheController::openRechercheAvancee()
 {
     co_await _open(_addresses.advancedSearchBase + QStringLiteral("/les_socles2022/"));
+}
+
+QString RechercheController::documentUrl(const SolrDocument &hit) const
+{
+    return lesSoclesUrl(_addresses.portalBase, hit.socShortS(), hit.objTypShortS(),
+                        hit.objParentIdI());
+}
+
+QCoro::Task<> RechercheController::openUrl(QString url)
+{
+    // The views hand back addresses read from the results: anything off the
+    // portal is not one of them.
+    if (!url.startsWith(_addresses.portalBase + u'/'))
+        throw std::invalid_argument("Not a portal address: " + url.toStdString());
+    co_await _open(std::move(url));
 }
 
 QCoro::Task<> RechercheController::_open(QString url)
@@ -184,6 +194,31 @@ void RechercheController::startOpenLesSocles(const QString &socShortS, const QSt
 void RechercheController::startOpenRechercheAvancee()
 {
     startDetached(openRechercheAvancee());
+}
+
+void RechercheController::startOpenUrl(const QString &url)
+{
+    startDetached(openUrl(url));
+}
+
+void RechercheController::setAnswer(const QString &query, SolrApiResponse answer)
+{
+    SolrResponse &page = answer.response();
+    _setNumFound(page.numFound());
+    _documents = page.takeDocs();
+    _answeredQuery = query;
+    Q_EMIT documentsReplaced();
+    Q_EMIT documentsChanged();
+}
+
+void RechercheController::appendPage(SolrApiResponse answer)
+{
+    SolrResponse &page = answer.response();
+    _setNumFound(page.numFound());
+    const qsizetype from = _documents.size();
+    _documents.append(page.takeDocs());
+    Q_EMIT documentsAppended(from);
+    Q_EMIT documentsChanged();
 }
 
 QString RechercheController::describeFailure(const SearchFailureInfo &failure)

@@ -68,6 +68,13 @@ public:
     [[nodiscard]] static QString lesSoclesUrl(const QString &portalBase, const QString &socShortS,
                                               const QString &objTypShortS, qint64 objParentIdI);
     QCoro::Task<> openRechercheAvancee();
+    // A hit's address on this controller's portal (lesSoclesUrl): what the
+    // results show, open and copy.
+    [[nodiscard]] QString documentUrl(const SolrDocument &hit) const;
+    // Opens an address of this controller's portal, such as a documentUrl;
+    // throws std::invalid_argument for any other address, and as
+    // openLesSocles when the platform does not open it.
+    QCoro::Task<> openUrl(QString url);
 
     // What the views call: start without waiting, or wait for one page.
     Q_INVOKABLE void startFetchData(const QString &query);
@@ -79,9 +86,18 @@ public:
     Q_INVOKABLE void startOpenLesSocles(const QString &socShortS, const QString &objTypShortS,
                                         double objParentIdI);
     Q_INVOKABLE void startOpenRechercheAvancee();
+    Q_INVOKABLE void startOpenUrl(const QString &url);
 
     [[nodiscard]] const QString &query() const { return _query; }
     [[nodiscard]] const QList<SolrDocument> &documents() const { return _documents; }
+    // The query that the hits held answer: query() moves on when a new
+    // search starts, this one when its answer comes.
+    [[nodiscard]] const QString &answeredQuery() const { return _answeredQuery; }
+    // A new search's answer to `query`: its hits replace those held, in one
+    // change. What fetchData does with a first page.
+    void setAnswer(const QString &query, SolrApiResponse answer);
+    // One more page of the same search: its hits are appended.
+    void appendPage(SolrApiResponse answer);
     [[nodiscard]] bool isFirstSearch() const { return _isFirstSearch; }
     [[nodiscard]] qint64 numFound() const { return _numFound; }
     [[nodiscard]] bool isLoading() const { return _isLoading; }
@@ -97,6 +113,10 @@ public:
 Q_SIGNALS:
     void queryChanged();
     void documentsChanged();
+    // Just before documentsChanged, for the models that follow the hits
+    // change by change: all were replaced, or some appended from `from` on.
+    void documentsReplaced();
+    void documentsAppended(qsizetype from);
     void isFirstSearchChanged();
     void numFoundChanged();
     void isLoadingChanged();
@@ -118,6 +138,7 @@ private:
     Addresses _addresses;
     QString _query;
     QList<SolrDocument> _documents;
+    QString _answeredQuery;
     bool _isFirstSearch = true;
     qint64 _numFound = 0;
     bool _isLoading = false;

@@ -18,7 +18,7 @@ struct Spies
 {
     explicit Spies(ExpansionController &c)
         : refreshed(&c, &ExpansionController::viewsRefreshed),
-          highlights(&c, &ExpansionController::expandedHighlightsChanged),
+          highlights(&c, &ExpansionController::expandedHighlightChanged),
           selected(&c, &ExpansionController::selectedKeyChanged),
           filters(&c, &ExpansionController::filtersVisibleChanged)
     {
@@ -58,7 +58,6 @@ private Q_SLOTS:
         QCOMPARE(c.getSelectedKey(), std::nullopt);
         QVERIFY(!c.selectedKeyValue().isValid());
         QVERIFY(c.filtersVisible());
-        QVERIFY(c.expandedHighlights().isEmpty());
     }
 
     void cardsToggleAndStayStored()
@@ -78,12 +77,16 @@ private Q_SLOTS:
     void highlightsToggleAndStayStored()
     {
         ExpansionController c;
+        QSignalSpy stored(&c, &ExpansionController::expandedHighlightChanged);
+        QVERIFY(stored.isValid());
         c.setExpandedHighlight(QStringLiteral("doc-1"), true);
         QVERIFY(c.isExpandedHighlight(QStringLiteral("doc-1")));
         QVERIFY(!c.isExpandedHighlight(QStringLiteral("doc-2")));
         c.setExpandedHighlight(QStringLiteral("doc-1"), false);
         QVERIFY(!c.isExpandedHighlight(QStringLiteral("doc-1")));
-        QCOMPARE(c.expandedHighlights(), QVariantMap({{QStringLiteral("doc-1"), QVariant(false)}}));
+        // Each state stored names its entry.
+        QCOMPARE(stored.count(), 2);
+        QCOMPARE(stored[1][0].toString(), QStringLiteral("doc-1"));
     }
 
     void selectedKey()
@@ -187,7 +190,7 @@ private Q_SLOTS:
             "import QtQml\n"
             "import Orvet\n"
             "QtObject {\n"
-            "    property bool open: ExpansionController.expandedHighlights['d1'] === true\n"
+            "    function isOpen(key) { return ExpansionController.isExpandedHighlight(key) }\n"
             "    property bool noGuide: ExpansionController.selectedKey === undefined\n"
             "    property bool filters: ExpansionController.filtersVisible\n"
             "    property var ctl: ExpansionController\n"
@@ -201,12 +204,18 @@ private Q_SLOTS:
         std::unique_ptr<QObject> view(component.create());
         QVERIFY2(view, qPrintable(component.errorString()));
         QCOMPARE(view->property("ctl").value<QObject *>(), c);
-        QVERIFY(!view->property("open").toBool());
+        const auto isOpen = [&view](const QString &key) {
+            QVariant open;
+            QMetaObject::invokeMethod(view.get(), "isOpen", Q_RETURN_ARG(QVariant, open),
+                                      Q_ARG(QVariant, key));
+            return open.toBool();
+        };
+        QVERIFY(!isOpen(QStringLiteral("d1")));
         QVERIFY(view->property("noGuide").toBool());
         QVERIFY(view->property("filters").toBool());
 
         c->setExpandedHighlight(QStringLiteral("d1"), true);
-        QVERIFY(view->property("open").toBool());
+        QVERIFY(isOpen(QStringLiteral("d1")));
         c->setFiltersVisible(false);
         QVERIFY(!view->property("filters").toBool());
 

@@ -1,7 +1,10 @@
 #include "await_task.h"
+#include "core/browser.h"
 #include "core/env_file.h"
+#include "core/json_parse.h"
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
+#include "guides/soc_model.h"
 #include "loopback_server.h"
 #include "results/expansion_controller.h"
 #include "results/guide_list_model.h"
@@ -12,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoroQmlTask>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -26,6 +30,7 @@ using orvet::GuideListModel;
 using orvet::RechercheController;
 using orvet::ResultsModel;
 using orvet::SocInfoController;
+using orvet::SolrApiResponse;
 
 namespace {
 
@@ -54,6 +59,83 @@ const char *referential = R"json({
     "ball": {"lib": "Guide &eacute;tal&eacute;", "logo": "", "color": "#FB8C00"},
     "ALLOC": {"lib": "Allocations", "logo": "", "color": "#00897B"}
 })json";
+
+// A file of tests/cpp/data.
+QByteArray fixture(const QString &name)
+{
+    QFile file(QFINDTESTDATA(u"data/"_s + name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+// A search answer read as the search client reads the server's.
+SolrApiResponse answerFixture(const QString &name)
+{
+    return orvet::SolrApiClient::readAnswer(fixture(name), "application/json;charset=utf-8");
+}
+
+// The guide referential read as the guide service reads it.
+orvet::SocModel referentialFixture()
+{
+    return orvet::SocModel::fromJson(
+        orvet::parseJson(QString::fromUtf8(fixture(u"referentiel_socles.json"_s))));
+}
+
+// An answer holding one hit of each type, in this order.
+SolrApiResponse answerOfTypes(const QStringList &types)
+{
+    orvet::Json docs = orvet::Json::array();
+    for (const QString &type : types) {
+        docs.push_back({{"id", std::to_string(docs.size())},
+                        {"soc_s", "Guide"},
+                        {"soc_short_s", "CONG"},
+                        {"ong_i", 1},
+                        {"obj_typ_s", type.toStdString()},
+                        {"obj_typ_short_s", "FICHE"},
+                        {"obj_id_i", 1},
+                        {"obj_parent_id_i", 1},
+                        {"obj_titr_t", "Titre"},
+                        {"dpub_dt", "2023-01-01T00:00:00Z"},
+                        {"rubrclas_t", ""},
+                        {"obj_cont_t", "Texte"},
+                        {"_version_", 1}});
+    }
+    return SolrApiResponse::fromJson(
+        orvet::Json{{"responseHeader", orvet::Json::object()},
+                    {"response", {{"numFound", docs.size()}, {"start", 0}, {"docs", docs}}}});
+}
+
+// Records the addresses it is asked to open.
+struct RecordingBrowser : orvet::Browser
+{
+    QCoro::Task<bool> openUrl(QUrl url) override
+    {
+        opened << url.toString();
+        co_return true;
+    }
+    QStringList opened;
+};
+
+// The controllers' state without any server: the first page of an answer
+// and the guide referential read from tests/cpp/data. Nothing is fetched.
+struct FixtureState
+{
+    FixtureState()
+    {
+        search.setAnswer(u"congés"_s, answerFixture(u"solr_select_conges.json"_s));
+        guides.setSocInfo(referentialFixture());
+    }
+
+    orvet::SolrApiClient client{QUrl(u"http://127.0.0.1:9"_s)};
+    orvet::SocInfoApi api{QUrl(u"http://127.0.0.1:9"_s)};
+    RecordingBrowser browser;
+    RechercheController search{
+        &client, &browser,
+        RechercheController::Addresses{u"http://portail.test"_s, u"http://avancee.test"_s}};
+    ExpansionController expansion;
+    SocInfoController guides{&api};
+};
 
 // What a view holds that reads every role of a row when the row comes and
 // again when the model says it changed: the model's values as its signals
@@ -184,7 +266,6 @@ class TestResultsModel : public QObject
     {
         auto model =
             std::make_unique<ResultsModel>(_recherche.get(), _expansion.get(), _socInfo.get());
-        model->setPortalBase(u"http://portail.test"_s);
         new QAbstractItemModelTester(model.get(), mode, model.get());
         return model;
     }
@@ -195,7 +276,6 @@ class TestResultsModel : public QObject
     QString differenceFromRebuild(const ResultsModel &live, const ModelMirror &seen)
     {
         ResultsModel fresh(_recherche.get(), _expansion.get(), _socInfo.get());
-        fresh.setPortalBase(live.portalBase());
         if (live.rowCount() != fresh.rowCount() || seen.rows().size() != fresh.rowCount())
             return u"%1 rows (%2 announced), rebuilt %3: %4 / %5"_s.arg(live.rowCount())
                 .arg(seen.rows().size())
@@ -506,16 +586,46 @@ private Q_SLOTS:
         QCOMPARE(ids.size(), 56);
     }
 
-    void queryChangeRestylesTitles()
+    void theHitsKeepTheirHighlightUntilTheNextAnswer()
     {
         auto model = makeModel();
         search({{u"x"_s, u"RH"_s, u"Fiche"_s, u"Paie et congés"_s}}, u"paie"_s);
-        QCOMPARE(model->index(1, 0).data(ResultsModel::TitleStyledRole).toString(),
-                 u"<font color=\"#2196F3\"><b>Paie</b></font> et congés"_s);
-        // A new search keeps the hits until its answer comes; the query is new.
+        const QString byPaie = u"<font color=\"#2196F3\"><b>Paie</b></font> et congés"_s;
+        const QString byConges = u"Paie et <font color=\"#2196F3\"><b>congés</b></font>"_s;
+        QCOMPARE(model->index(1, 0).data(ResultsModel::TitleStyledRole).toString(), byPaie);
         QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+        QVERIFY(changed.isValid() && reset.isValid());
+
+        // A new search takes its query at once; the hits shown keep theirs
+        // until its answer replaces them, in one reset.
+        _hits = {{u"x"_s, u"RH"_s, u"Fiche"_s, u"Paie et congés"_s},
+                 {u"y"_s, u"RH"_s, u"Note"_s, u"Congés"_s}};
+        QCoro::Task<> running = _recherche->fetchData(u"conges"_s);
+        QCOMPARE(_recherche->query(), u"conges"_s);
+        QCOMPARE(model->index(1, 0).data(ResultsModel::TitleStyledRole).toString(), byPaie);
+        QCOMPARE(changed.count(), 0);
+        awaitTask(std::move(running));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(rows(*model),
+                 (QStringList{u"# Fiche (1)"_s, u"- x"_s, u"# Note (1)"_s, u"- y"_s}));
+        QCOMPARE(model->index(1, 0).data(ResultsModel::TitleStyledRole).toString(), byConges);
+
+        // A search that fails leaves the last answer's hits as they were.
+        _failing = true;
+        awaitTask(_recherche->fetchData(u"paie"_s));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(model->index(1, 0).data(ResultsModel::TitleStyledRole).toString(), byConges);
+        // And so does a model made meanwhile.
+        auto later = makeModel();
+        QCOMPARE(later->index(1, 0).data(ResultsModel::TitleStyledRole).toString(), byConges);
+
+        // An answer with no hit: one reset, no row.
+        _failing = false;
         _hits.clear();
-        awaitTask(_recherche->fetchData(u"conges"_s));
+        awaitTask(_recherche->fetchData(u"zz"_s));
+        QCOMPARE(reset.count(), 2);
         QCOMPARE(model->rowCount(), 0);
     }
 
@@ -549,6 +659,229 @@ private Q_SLOTS:
         // The counts are over every loaded hit, whatever the selection.
         QCOMPARE(guides.index(0, 0).data(GuideListModel::CountRole).toInt(), 3);
         QCOMPARE(guides.index(1, 0).data(GuideListModel::CountRole).toInt(), 0);
+    }
+
+    // The first page of the fixture answer, filtered by guide. The ASS guide
+    // has no row in the side bar but its hits are shown; "Salles" holds
+    // "all" and so filters nothing; DEPL is missing from the referential.
+    void fixtureRows_data()
+    {
+        QTest::addColumn<QVariant>("selected");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList everything{u"# Fiche (1)"_s,           u"- orv-40612"_s,
+                                     u"# Fiche procédure (2)"_s, u"- orv-40017"_s,
+                                     u"- orv-40233"_s,           u"# Formulaire (1)"_s,
+                                     u"- orv-40318"_s,           u"# Note de service (2)"_s,
+                                     u"- orv-40102"_s,           u"- orv-40421"_s,
+                                     u"# circulaire (1)"_s,      u"- orv-40587"_s,
+                                     u"# Échéancier (1)"_s,      u"- orv-40790"_s};
+        QTest::newRow("no guide: every hit, types by code units") << QVariant() << everything;
+        QTest::newRow("all") << QVariant(u"all"_s) << everything;
+        QTest::newRow("a key holding all") << QVariant(u"Salles"_s) << everything;
+        QTest::newRow("a guide") << QVariant(u"CONG"_s)
+                                 << QStringList{u"# Fiche (1)"_s,           u"- orv-40612"_s,
+                                                u"# Fiche procédure (1)"_s, u"- orv-40017"_s,
+                                                u"# Note de service (1)"_s, u"- orv-40421"_s};
+        QTest::newRow("the ASS guide")
+            << QVariant(u"ASS"_s) << QStringList{u"# Fiche procédure (1)"_s, u"- orv-40233"_s};
+        QTest::newRow("a guide missing from the referential")
+            << QVariant(u"DEPL"_s) << QStringList{u"# circulaire (1)"_s, u"- orv-40587"_s};
+        QTest::newRow("a guide with no hit") << QVariant(u"TELE"_s) << QStringList();
+        QTest::newRow("ALL in upper case is a key like another")
+            << QVariant(u"ALLOC"_s) << QStringList();
+        QTest::newRow("keys are exact") << QVariant(u"cong"_s) << QStringList();
+        QTest::newRow("an empty key") << QVariant(QString()) << QStringList();
+    }
+
+    void fixtureRows()
+    {
+        QFETCH(QVariant, selected);
+        QFETCH(QStringList, expected);
+        FixtureState state;
+        state.expansion.setSelectedKey(selected);
+        ResultsModel model(&state.search, &state.expansion, &state.guides);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(rows(model), expected);
+        const auto hits =
+            std::count_if(expected.cbegin(), expected.cend(),
+                          [](const QString &line) { return line.startsWith(u"- "_s); });
+        QCOMPARE(model.shownCount(), int(hits));
+        QCOMPARE(model.loadedCount(), 8);
+        QCOMPARE(state.search.numFound(), 11);
+
+        // Chosen after the model is made: the same rows.
+        state.expansion.setSelectedKey(std::optional<QString>());
+        ResultsModel later(&state.search, &state.expansion, &state.guides);
+        state.expansion.setSelectedKey(selected);
+        QCOMPARE(rows(later), expected);
+    }
+
+    void fixtureEntries()
+    {
+        FixtureState state;
+        ResultsModel model(&state.search, &state.expansion, &state.guides);
+        const QModelIndex header = model.index(rowOfHit(model, u"orv-40017"_s) - 1, 0);
+        QCOMPARE(header.data(ResultsModel::GroupTitleRole).toString(), u"Fiche proc&eacute;dure"_s);
+        QCOMPARE(header.data(ResultsModel::HeaderTextRole).toString(), u"Fiche procédure (2)"_s);
+
+        const QModelIndex entry = model.index(rowOfHit(model, u"orv-40017"_s), 0);
+        QCOMPARE(entry.data(ResultsModel::TitleTextRole).toString(), u"Poser ses congés annuels"_s);
+        QCOMPARE(entry.data(ResultsModel::TitleStyledRole).toString(),
+                 u"Poser ses <font color=\"#2196F3\"><b>congés</b></font> annuels"_s);
+        QCOMPARE(entry.data(ResultsModel::BadgeTextRole).toString(), u"CONG"_s);
+        QCOMPARE(entry.data(ResultsModel::BadgeColorRole).value<QColor>(), QColor(u"#1E88E5"_s));
+        // Decoded with the whole set of references.
+        QCOMPARE(entry.data(ResultsModel::BadgeTooltipRole).toString(), u"Congés & absences"_s);
+        QCOMPARE(entry.data(ResultsModel::PortalLinkRole).toString(),
+                 u"http://portail.test/soc_c_v2_6/?soc=CONG#!/document/FICHE/40017"_s);
+
+        const QModelIndex unknown = model.index(rowOfHit(model, u"orv-40587"_s), 0);
+        QCOMPARE(unknown.data(ResultsModel::BadgeColorRole).value<QColor>(), QColor(u"#9E9E9E"_s));
+        QCOMPARE(unknown.data(ResultsModel::BadgeTooltipRole).toString(), QString());
+
+        // The address a row gives is the one the title opens; an address off
+        // the portal is never opened.
+        awaitTask(state.search.openUrl(entry.data(ResultsModel::PortalLinkRole).toString()));
+        QCOMPARE(state.browser.opened,
+                 QStringList{u"http://portail.test/soc_c_v2_6/?soc=CONG#!/document/FICHE/40017"_s});
+        for (const QString &elsewhere :
+             {u"http://portail.test.example/soc_c_v2_6/"_s,
+              u"https://ailleurs.test/?u=http://portail.test/"_s, QString()}) {
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                     awaitTask(state.search.openUrl(elsewhere)));
+        }
+        QCOMPARE(state.browser.opened.size(), 1);
+
+        // Given no search, the model holds nothing.
+        model.setSearch(nullptr);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void fixturePageAppends()
+    {
+        FixtureState state;
+        ResultsModel model(&state.search, &state.expansion, &state.guides);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        GuideListModel guides(&state.search, &state.expansion, &state.guides);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QVERIFY(reset.isValid() && inserted.isValid() && removed.isValid());
+
+        state.search.appendPage(answerFixture(u"solr_select_conges_page2.json"_s));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 3); // to "Fiche", a new "Foire aux questions", to "Note"
+        QCOMPARE(
+            rows(model),
+            (QStringList{u"# Fiche (2)"_s, u"- orv-40612"_s, u"- orv-40902"_s,
+                         u"# Fiche procédure (2)"_s, u"- orv-40017"_s, u"- orv-40233"_s,
+                         u"# Foire aux questions (1)"_s, u"- orv-40855"_s, u"# Formulaire (1)"_s,
+                         u"- orv-40318"_s, u"# Note de service (3)"_s, u"- orv-40102"_s,
+                         u"- orv-40421"_s, u"- orv-40801"_s, u"# circulaire (1)"_s,
+                         u"- orv-40587"_s, u"# Échéancier (1)"_s, u"- orv-40790"_s}));
+        QCOMPARE(model.loadedCount(), 11);
+        QCOMPARE(model.shownCount(), 11);
+        QCOMPARE(guides.index(guides.rowOf(u"CONG"_s), 0).data(GuideListModel::CountRole).toInt(),
+                 4);
+        QCOMPARE(guides.index(guides.rowOf(u"TELE"_s), 0).data(GuideListModel::CountRole).toInt(),
+                 1);
+        // The hits of the page are highlighted with the query of the answer.
+        QCOMPARE(model.index(rowOfHit(model, u"orv-40801"_s), 0)
+                     .data(ResultsModel::TitleStyledRole)
+                     .toString(),
+                 u"Télétravail et <font color=\"#2196F3\"><b>congés</b></font>"_s);
+
+        // A new answer replaces them all, in one reset.
+        state.search.setAnswer(u"paie"_s, answerFixture(u"solr_select_conges.json"_s));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(model.loadedCount(), 8);
+        QCOMPARE(model.index(rowOfHit(model, u"orv-40790"_s), 0)
+                     .data(ResultsModel::TitleStyledRole)
+                     .toString(),
+                 u"Échéancier de <font color=\"#2196F3\"><b>paie</b></font> et congés"_s);
+    }
+
+    void fixtureGuideList()
+    {
+        FixtureState state;
+        GuideListModel guides(&state.search, &state.expansion, &state.guides);
+        QAbstractItemModelTester tester(&guides,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList keys;
+        QList<int> counts;
+        for (int row = 0; row < guides.rowCount(); ++row) {
+            keys << guides.index(row, 0).data(GuideListModel::GuideKeyRole).toString();
+            counts << guides.index(row, 0).data(GuideListModel::CountRole).toInt();
+        }
+        // In the referential's order, without ASS; the counts are of the hits loaded.
+        QCOMPARE(keys, (QStringList{u"CONG"_s, u"PAIE"_s, u"TELE"_s, u"Salles"_s}));
+        QCOMPARE(counts, (QList<int>{3, 2, 0, 1}));
+        QCOMPARE(guides.rowOf(u"ASS"_s), -1);
+        const QModelIndex tele = guides.index(guides.rowOf(u"TELE"_s), 0);
+        // Decoded with the basic set only.
+        QCOMPARE(tele.data(GuideListModel::LabelRole).toString(), u"Télétravail&hellip;"_s);
+        QCOMPARE(tele.data(GuideListModel::ColorRole).value<QColor>(), QColor(u"#00897B"_s));
+        QCOMPARE(tele.data(GuideListModel::LogoRole).toString(),
+                 u"http://127.0.0.1:8984/logos/TELE.svg"_s);
+        QCOMPARE(guides.index(3, 0).data(GuideListModel::KeyTextRole).toString(), u"SALLES"_s);
+
+        // Whatever guide is selected, the counts stay those of every hit.
+        state.expansion.setSelectedKey(u"Salles"_s);
+        QCOMPARE(guides.index(3, 0).data(GuideListModel::SelectedRole).toBool(), true);
+        QCOMPARE(guides.index(0, 0).data(GuideListModel::SelectedRole).toBool(), false);
+        QCOMPARE(guides.index(0, 0).data(GuideListModel::CountRole).toInt(), 3);
+
+        // A referential that comes later rebuilds the rows.
+        state.guides.setSocInfo(std::nullopt);
+        QCOMPARE(guides.rowCount(), 0);
+        state.guides.setSocInfo(referentialFixture());
+        QCOMPARE(guides.rowCount(), 4);
+    }
+
+    // Group headers in code-unit order of the type names as sent.
+    void groupOrder_data()
+    {
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("upper case, then lower case, accented after z, prefix first")
+            << QStringList{u"Note"_s,  u"arrêté"_s, u"Zèbre"_s, u"fiche"_s, u"Fiche procédure"_s,
+                           u"Fiche"_s, u"zone"_s,   u"Note"_s}
+            << QStringList{u"Fiche"_s,  u"Fiche procédure"_s, u"Note"_s, u"Zèbre"_s,
+                           u"arrêté"_s, u"fiche"_s,           u"zone"_s};
+        QTest::newRow("accented letter after every ASCII letter")
+            << QStringList{u"Éloge"_s, u"zz"_s, u"Ezz"_s}
+            << QStringList{u"Ezz"_s, u"zz"_s, u"Éloge"_s};
+        QTest::newRow("code units, not code points") << QStringList{u"\uFF21"_s, u"\U0001F600"_s}
+                                                     << QStringList{u"\U0001F600"_s, u"\uFF21"_s};
+        QTest::newRow("empty name first")
+            << QStringList{u"Note"_s, QString()} << QStringList{QString(), u"Note"_s};
+        QTest::newRow("no hit") << QStringList{} << QStringList{};
+    }
+
+    void groupOrder()
+    {
+        QFETCH(QStringList, types);
+        QFETCH(QStringList, expected);
+        FixtureState state;
+        state.search.setAnswer(u"note"_s, answerOfTypes(types));
+        ResultsModel model(&state.search, &state.expansion, &state.guides);
+        QStringList titles;
+        QStringList firstHits;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            if (index.data(ResultsModel::KindRole).toInt() == ResultsModel::GroupHeader)
+                titles << index.data(ResultsModel::GroupTitleRole).toString();
+        }
+        QCOMPARE(titles, expected);
+        // Within a group, the hits in the order of the answer.
+        if (types.count(u"Note"_s) == 2)
+            QCOMPARE(rows(model).mid(rows(model).indexOf(u"# Note (2)"_s), 3),
+                     (QStringList{u"# Note (2)"_s, u"- 0"_s, u"- 7"_s}));
     }
 
     // Random steps over sample answers: after each, the model that followed

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void highlightMatchesFollowsTheWordPattern();
     void highlightedSpansFoldToTheMatches();
     void highlightShownMatchesNeverDecodes();
+    void oneHighlighterServesManyTexts();
     void styledText_data();
     void styledText();
     void styledTextReadAsRichText();
@@ -528,6 +529,31 @@ void TestTextHighlight::highlightShownMatchesNeverDecodes()
                          {u"; d&"_s, false},
                          {u"eacute"_s, true},
                          {u";lai"_s, false}}));
+}
+
+// A query compiled once highlights as the functions do, whatever other
+// query is used meanwhile.
+void TestTextHighlight::oneHighlighterServesManyTexts()
+{
+    const orvet::QueryHighlighter conges(u"Congés l'arret"_s);
+    const orvet::QueryHighlighter paie(u"paie"_s);
+    QCOMPARE(conges.query(), u"Congés l'arret"_s);
+    const QStringList texts = {u"Paie et congés"_s, u"L&rsquo;arr&ecirc;t des cong&eacute;s"_s,
+                               u"Tom &amp;nbsp; CONGES"_s, QString()};
+    for (const QString &text : texts) {
+        QCOMPARE(conges.matches(text), orvet::highlightMatches(text, conges.query()));
+        QCOMPARE(paie.matches(text), orvet::highlightMatches(text, paie.query()));
+        QCOMPARE(conges.shownMatches(text), orvet::highlightShownMatches(text, conges.query()));
+    }
+    QCOMPARE(paie.matches(u"Paie et congés"_s),
+             (Runs{{u"Paie"_s, true}, {u" et congés"_s, false}}));
+    QCOMPARE(conges.matches(u"Paie et congés"_s),
+             (Runs{{u"Paie et "_s, false}, {u"congés"_s, true}}));
+
+    // No word: one plain run of the shown text.
+    QCOMPARE(orvet::QueryHighlighter().matches(u"a &amp; b"_s), (Runs{{u"a & b"_s, false}}));
+    QCOMPARE(orvet::QueryHighlighter(u" \t&nbsp;"_s).shownMatches(u"a &amp; b"_s),
+             (Runs{{u"a &amp; b"_s, false}}));
 }
 
 void TestTextHighlight::styledText_data()

@@ -215,7 +215,6 @@ TestCase {
         const view = showHits([hit("dialog", {obj_cont_t: "Le <i>congé</i> &lt;b&gt; " + longText(),
                                               soc_short_s: "CONG", obj_typ_short_s: "FICHE",
                                               obj_parent_id_i: 42})])
-        view.resultsModel.portalBase = TestSupport.portalRoot()
         const entry = entryOf(view, "dialog")
         const area = child(entry, "contentText")
         const menu = child(entry, "textBlock").contextMenu
