@@ -1,0 +1,168 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Orvet
+
+// A result entry on its own, given its values directly as the list's model
+// would: what it shows, and the requests it sends for the page to carry out.
+// No model, list, page or controller is involved.
+TestCase {
+    id: testCase
+    name: "ResultEntry"
+    when: windowShown
+    visible: true
+    width: 800
+    height: 400
+
+    readonly property string blue: "<font color=\"#2196F3\"><b>"
+    readonly property string end: "</b></font>"
+
+    Component {
+        id: entryComponent
+
+        HighlightText {
+            width: 760
+        }
+    }
+
+    SignalSpy {
+        id: spy
+    }
+
+    function child(item, name) {
+        const found = findChild(item, name)
+        verify(found, name)
+        return found
+    }
+
+    // An entry with these values over plain defaults.
+    function makeEntry(values) {
+        const entry = createTemporaryObject(entryComponent, testCase, Object.assign({
+            index: 0,
+            hitId: "h-1",
+            titleText: "Congés payés",
+            titleStyled: blue + "Congés" + end + " payés",
+            contentStyled: "",
+            badgeText: "CONG",
+            badgeColor: "#1E88E5",
+            badgeTooltip: "Congés & absences",
+            entryOpen: false,
+            lastInGroup: false,
+            textScrollY: 0
+        }, values || {}))
+        verify(entry)
+        return entry
+    }
+
+    function test_shows_data() {
+        return [
+            {tag: "closed", values: {}, badge: "CONG", color: "#1E88E5", badgeName: "Congés & absences",
+             name: "CONG, Congés payés", tip: "Voir plus", text: null},
+            {tag: "open", values: {entryOpen: true, contentStyled: "Les " + blue + "congés" + end + " &lt;b&gt;"},
+             badge: "CONG", color: "#1E88E5", badgeName: "Congés & absences",
+             name: "CONG, Congés payés, texte affiché", tip: "Cacher", text: "Les congés <b>"},
+            {tag: "guide without a label", values: {badgeText: "ZZ", badgeColor: "#9E9E9E", badgeTooltip: ""},
+             badge: "ZZ", color: "#9E9E9E", badgeName: "ZZ",
+             name: "ZZ, Congés payés", tip: "Voir plus", text: null}
+        ]
+    }
+
+    function test_shows(data) {
+        const entry = makeEntry(data.values)
+        const title = child(entry, "title")
+        compare(title.text, blue + "Congés" + end + " payés")
+        compare(title.textFormat, Text.StyledText)
+        compare(title.Accessible.name, "Congés payés")
+        const badge = child(entry, "badge")
+        compare(child(badge, "badgeText").text, data.badge)
+        compare(badge.color, Qt.color(data.color))
+        compare(badge.Accessible.name, data.badgeName)
+        compare(entry.Accessible.name, data.name)
+        compare(child(entry, "toggleButton").tip, data.tip)
+
+        const area = findChild(entry, "contentText")
+        if (data.text === null) {
+            compare(area, null)
+        } else {
+            verify(area)
+            compare(area.getText(0, area.length), data.text)
+        }
+    }
+
+    // What a tap, or a choice in the entry's menu, asks of the page.
+    function test_requests_data() {
+        return [
+            {tag: "title", signal: "linkActivated", target: "title", menuItem: ""},
+            {tag: "toggle button", signal: "toggleRequested", target: "toggleButton", menuItem: ""},
+            {tag: "full text", signal: "fullTextRequested", target: "title", menuItem: "fullTextItem"},
+            {tag: "copy link", signal: "copyLinkRequested", target: "title", menuItem: "copyLinkItem"}
+        ]
+    }
+
+    function test_requests(data) {
+        const entry = makeEntry()
+        spy.clear()
+        spy.target = entry
+        spy.signalName = data.signal
+        const others = ["linkActivated", "toggleRequested", "fullTextRequested", "copyLinkRequested"]
+        let sent = 0
+        const count = () => ++sent
+        for (const name of others)
+            entry[name].connect(count)
+
+        const target = child(entry, data.target)
+        if (data.menuItem === "") {
+            mouseClick(target)
+        } else {
+            mouseClick(target, 10, target.height / 2, Qt.RightButton)
+            const menu = child(entry, "rowMenu")
+            tryCompare(menu, "opened", true)
+            const item = findChild(menu.contentItem, data.menuItem)
+            verify(item, data.menuItem)
+            mouseClick(item)
+            tryCompare(menu, "visible", false)
+        }
+        compare(spy.count, 1)
+        compare(sent, 1) // that request alone
+        // Nothing is changed here: the page decides.
+        compare(entry.entryOpen, false)
+    }
+
+    function test_openTextFollowsTheValuesGiven() {
+        const closedHeight = makeEntry().height
+        const entry = makeEntry({entryOpen: true, contentStyled: "Premier " + blue + "texte" + end})
+        tryVerify(() => entry.height > closedHeight)
+        const area = child(entry, "contentText")
+        compare(area.getText(0, area.length), "Premier texte")
+
+        // A new highlight of the same text.
+        const restyled = blue + "Premier" + end + " texte"
+        entry.contentStyled = restyled
+        compare(child(entry, "textBlock").styledText, restyled)
+        compare(area.getText(0, area.length), "Premier texte")
+
+        // Closed: the text stays while the row shrinks, then goes.
+        entry.entryOpen = false
+        entry.contentStyled = ""
+        compare(findChild(entry, "contentText"), area)
+        tryCompare(entry, "_animating", false, 2000)
+        compare(findChild(entry, "contentText"), null)
+        fuzzyCompare(entry.height, closedHeight, 0.5)
+    }
+
+    function test_scrollingTheTextIsReported() {
+        const longText = "Le salarié a droit à des congés payés chaque année. ".repeat(40)
+        const entry = makeEntry({entryOpen: true, contentStyled: longText, textScrollY: 30})
+        const block = child(entry, "textBlock")
+        tryVerify(() => block.contentHeight > block.height)
+        // It starts where it was left.
+        tryCompare(block, "contentY", 30)
+
+        spy.clear()
+        spy.target = entry
+        spy.signalName = "textScrolled"
+        block.contentY = 60
+        tryCompare(spy, "count", 1)
+        compare(spy.signalArguments[0][0], 60)
+    }
+}
