@@ -10,22 +10,9 @@
 
 namespace orvet {
 
-// The hits of one document type, as one result group card shows them.
-struct ResultGroup
-{
-    QString title;
-    QList<SolrDocument> docs;
-
-    friend bool operator==(const ResultGroup &, const ResultGroup &) = default;
-};
-
-// Whether `doc` passes the guide filter `key` (see filterDocsBySocShortS).
-[[nodiscard]] bool passesGuideFilter(const SolrDocument &doc, const std::optional<QString> &key);
-
-// The hits of the guide `key`, in their order. No key, or a key holding "all"
+// Whether `doc` is a hit of the guide `key`. No key, or a key holding "all"
 // (case-sensitive, anywhere in it), filters nothing.
-[[nodiscard]] QList<SolrDocument> filterDocsBySocShortS(const QList<SolrDocument> &docs,
-                                                        const std::optional<QString> &key);
+[[nodiscard]] bool passesGuideFilter(const SolrDocument &doc, const std::optional<QString> &key);
 
 // The number of hits of each guide key over the whole list.
 [[nodiscard]] QHash<QString, int> countBySocShortS(const QList<SolrDocument> &docs);
@@ -33,9 +20,5 @@ struct ResultGroup
 // Plain comparison of UTF-16 code units, one by one: upper case before lower
 // case, accented letters after z, a name before the longer names it begins.
 [[nodiscard]] bool lessByCodeUnits(QStringView a, QStringView b);
-
-// The hits grouped by document-type name, the groups sorted with
-// lessByCodeUnits, each group's hits in list order.
-[[nodiscard]] QList<ResultGroup> groupByObjTypS(const QList<SolrDocument> &docs);
 
 } // namespace orvet
