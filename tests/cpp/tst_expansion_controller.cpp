@@ -182,7 +182,10 @@ private Q_SLOTS:
 
     void fromQml()
     {
-        ExpansionController *c = orvet::ExpansionControllerSingleton::create(nullptr, nullptr);
+        // The application's root registers it; the singleton hands it out.
+        ExpansionController *c =
+            orvet::ControllerRegistry::instance().put(std::make_unique<ExpansionController>());
+        QCOMPARE(orvet::ExpansionControllerSingleton::create(nullptr, nullptr), c);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
@@ -235,7 +238,7 @@ private Q_SLOTS:
     void stateOutlivesTheViewsThroughTheRegistry()
     {
         auto &registry = orvet::ControllerRegistry::instance();
-        ExpansionController *first = orvet::ExpansionControllerSingleton::create(nullptr, nullptr);
+        ExpansionController *first = registry.put(std::make_unique<ExpansionController>());
         first->setExpandedCard(QStringLiteral("Fiche"), false);
         first->setExpandedHighlight(QStringLiteral("doc-1"), true);
         first->setSelectedKey(QStringLiteral("PAIE"));
