@@ -136,17 +136,18 @@ private Q_SLOTS:
         fetch(QStringLiteral("congés"));
         QCOMPARE(_controller->numFound(), 45);
         QCOMPARE(_controller->documents().size(), 20);
-        QCOMPARE(documentsSpy.count(), 2); // emptied, then filled
+        QCOMPARE(documentsSpy.count(), 1); // replaced once by the answer
 
         fetch(QStringLiteral("congés"), 20);
         QCOMPARE(_controller->documents().size(), 40);
         fetch(QStringLiteral("congés"), 40);
         QCOMPARE(_controller->documents().size(), 45);
         QCOMPARE(ids(*_controller).last(), QStringLiteral("congés-44"));
-        QCOMPARE(documentsSpy.count(), 4); // one append per page
+        QCOMPARE(documentsSpy.count(), 3); // one append per page
 
         fetch(QStringLiteral("lent-2"));
         QCOMPARE(ids(*_controller), QStringList({"lent-2-0", "lent-2-1", "lent-2-2"}));
+        QCOMPARE(documentsSpy.count(), 4); // a new search: one replace, no emptying first
         QCOMPARE(_controller->numFound(), 3);
         QVERIFY(_controller->searchState() == RechercheState::success);
         QVERIFY(_controller->failureText().isEmpty());
