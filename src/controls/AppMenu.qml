@@ -20,6 +20,18 @@ Menu {
         }
     }
 
+    // The menu's keys in a text (the Menu key, Shift+F10): opens the menu
+    // under the text's cursor and says whether the key was one of them.
+    function popupForKey(event: var, text: Item): bool {
+        if (event.key !== Qt.Key_Menu
+                && !(event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)))
+            return false
+        const at = (text as TextEdit) ? (text as TextEdit).cursorRectangle
+                                      : (text as TextInput).cursorRectangle
+        popupFromKeyboard(text, at.x, at.y + at.height)
+        return true
+    }
+
     // Where the keyboard was when the menu opened: a closed menu gives it
     // back, unless an entry moved it on (a dialog). Left to itself, the popup
     // would leave it on the window's root item, where no key does anything.

@@ -205,14 +205,7 @@ Dialog {
                 background: null
                 Accessible.name: "Texte complet"
 
-                Keys.onPressed: event => {
-                    if (event.key === Qt.Key_Menu
-                            || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                        const at = area.cursorRectangle
-                        menu.popupFromKeyboard(area, at.x, at.y + at.height)
-                        event.accepted = true
-                    }
-                }
+                Keys.onPressed: event => event.accepted = menu.popupForKey(event, area)
 
                 // Right button only: the left one still selects.
                 MouseArea {

@@ -111,14 +111,7 @@ Flickable {
         background: null
         Accessible.name: "Texte du résultat"
 
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_Menu
-                    || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                const at = area.cursorRectangle
-                flick.openContextMenu(at.x, at.y + at.height)
-                event.accepted = true
-            }
-        }
+        Keys.onPressed: event => event.accepted = contextMenu.popupForKey(event, area)
 
         // Right button only: the left one still selects.
         MouseArea {

@@ -35,9 +35,6 @@ Item {
     // for the count line and "Aucun résultat trouvé.".
     readonly property bool _failureAlone: RechercheController.failureText !== ""
                                           && resultsModel.shownCount === 0
-    // The guide list's real top: its first row under the up arrow.
-    readonly property real _guideTop: guideList.originY - guideList.topMargin
-
     // Up from the first row, or Escape, leaves the results: the search box
     // takes the keyboard back.
     signal leftUpward
@@ -49,8 +46,7 @@ Item {
 
     function resetView() {
         _offset = 0
-        guideScroll.stop()
-        guideList.contentY = _guideTop
+        sidebar.resetScroll()
         resultsList.currentIndex = 0
     }
 
@@ -73,19 +69,7 @@ Item {
     }
 
     function focusGuides(): bool {
-        if (!ExpansionController.filtersVisible)
-            return false
-        if (guideList.count > 0) {
-            const selected = view._selectedKey === undefined ? -1 : guideModel.rowOf(view._selectedKey)
-            if (selected >= 0)
-                guideList.currentIndex = selected
-            else if (guideList.currentIndex < 0)
-                guideList.currentIndex = 0
-            _focusByKey(guideList)
-        } else {
-            _focusByKey(tousButton)
-        }
-        return true
+        return sidebar.focusGuides()
     }
 
     // Asks for the page after the hits already loaded and waits for it; a
@@ -200,26 +184,6 @@ Item {
         }
     }
 
-    // Page Up and Page Down: a screen further, the row there made current.
-    function _page(list: ListView, direction: int) {
-        const top = list.originY - list.topMargin
-        const bottom = Math.max(top, list.originY + list.contentHeight + list.bottomMargin - list.height)
-        list.contentY = Math.max(top, Math.min(bottom, list.contentY + direction * list.height * 0.9))
-        let row = list.indexAt(list.width / 2, direction > 0 ? list.contentY + list.height - 24
-                                                         : list.contentY + 24)
-        if (row < 0)
-            row = direction > 0 ? list.count - 1 : 0
-        list.currentIndex = row
-    }
-
-    function _scrollGuides(delta) {
-        const bottom = Math.max(_guideTop, guideList.originY + guideList.contentHeight
-                                + guideList.bottomMargin - guideList.height)
-        guideScroll.stop()
-        guideScroll.to = Math.max(_guideTop, Math.min(bottom, guideList.contentY + delta))
-        guideScroll.start()
-    }
-
     // One step back from the results is the search field.
     Keys.onEscapePressed: leftUpward()
 
@@ -265,179 +229,16 @@ Item {
         }
     }
 
-    // Side bar: its width follows filtersVisible; its content goes at once
-    // when hidden and the box shrinks empty.
-    Item {
+    GuideSideBar {
         id: sidebar
-        objectName: "sidebar"
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: ExpansionController.filtersVisible ? 190 : 0
-        clip: true
-
-        Behavior on width {
-            NumberAnimation {
-                duration: 300
-                easing.type: Easing.InOutQuad
-            }
-        }
-
-        ColumnLayout {
-            id: sidebarContent
-            objectName: "sidebarContent"
-            visible: ExpansionController.filtersVisible
-            x: 0
-            width: 189
-            height: parent.height
-            spacing: 4
-
-            AbstractButton {
-                id: tousButton
-                objectName: "tousButton"
-                Layout.alignment: Qt.AlignLeft
-                Layout.leftMargin: 8
-                Layout.topMargin: 8
-                focusPolicy: Qt.StrongFocus
-                hoverEnabled: true
-                padding: 2
-                ToolTip.visible: hovered || visualFocus
-                ToolTip.delay: hovered ? 500 : 0
-                ToolTip.text: "Tous les Socles"
-                Accessible.role: Accessible.Button
-                Accessible.name: "Tous les Socles"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                Keys.onDownPressed: {
-                    if (guideList.count > 0) {
-                        guideList.currentIndex = 0
-                        guideList.forceActiveFocus()
-                    }
-                }
-                Keys.onRightPressed: view.focusResults()
-                onClicked: view._select(undefined)
-
-                contentItem: Image {
-                    objectName: "tousImage"
-                    source: Theme.assets + (view._selectedKey === undefined ? "tous_actif.png"
-                                                                             : "tous_inactif.png")
-                    // Scaled to 100 wide, the height following the picture.
-                    sourceSize.width: 100
-                    fillMode: Image.PreserveAspectFit
-                }
-                background: Rectangle {
-                    radius: 6
-                    color: "transparent"
-                    border.width: tousButton.visualFocus ? 2 : 0
-                    border.color: Theme.accentOpaque
-                }
-            }
-
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-
-                ListView {
-                    id: guideList
-                    objectName: "guideList"
-                    anchors.fill: parent
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    model: guideModel
-                    currentIndex: -1
-                    // Up and down arrows cover the ends.
-                    topMargin: 28
-                    bottomMargin: 28
-                    // Tab stops at the list only when it has a row to mark.
-                    activeFocusOnTab: count > 0
-                    highlightMoveDuration: 120
-                    highlightMoveVelocity: -1
-                    Accessible.role: Accessible.List
-                    Accessible.name: "Socles"
-
-                    onActiveFocusChanged: {
-                        if (activeFocus && currentIndex < 0 && count > 0)
-                            currentIndex = 0
-                    }
-                    Keys.onUpPressed: {
-                        if (currentIndex > 0)
-                            decrementCurrentIndex()
-                        else
-                            tousButton.forceActiveFocus()
-                    }
-                    Keys.onDownPressed: incrementCurrentIndex()
-                    Keys.onReturnPressed: view._select(currentItem ? (currentItem as GuideRow).guideKey : undefined)
-                    Keys.onEnterPressed: view._select(currentItem ? (currentItem as GuideRow).guideKey : undefined)
-                    Keys.onSpacePressed: view._select(currentItem ? (currentItem as GuideRow).guideKey : undefined)
-                    Keys.onRightPressed: view.focusResults()
-                    Keys.onPressed: event => {
-                        if (event.key === Qt.Key_PageDown || event.key === Qt.Key_PageUp) {
-                            view._page(guideList, event.key === Qt.Key_PageDown ? 1 : -1)
-                            event.accepted = true
-                        } else if (event.key === Qt.Key_Home) {
-                            currentIndex = 0
-                            event.accepted = true
-                        } else if (event.key === Qt.Key_End) {
-                            currentIndex = count - 1
-                            event.accepted = true
-                        }
-                    }
-
-                    delegate: GuideRow {
-                        id: guideRow
-                        width: ListView.view.width
-                        onClicked: view._select(guideRow.guideKey)
-                    }
-
-                    NumberAnimation {
-                        id: guideScroll
-                        target: guideList
-                        property: "contentY"
-                        duration: 200
-                        easing.type: Easing.OutQuad
-                    }
-                }
-
-                AppToolButton {
-                    objectName: "scrollUpButton"
-                    anchors.top: parent.top
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    implicitWidth: 40
-                    implicitHeight: 28
-                    padding: 2
-                    icon.source: Theme.icon("arrow_up")
-                    icon.color: Theme.grey
-                    // The list itself scrolls from the keyboard.
-                    focusPolicy: Qt.NoFocus
-                    Accessible.name: "Faire défiler les Socles vers le haut"
-                    onClicked: view._scrollGuides(-100)
-                }
-
-                AppToolButton {
-                    objectName: "scrollDownButton"
-                    anchors.bottom: parent.bottom
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    implicitWidth: 40
-                    implicitHeight: 28
-                    padding: 2
-                    icon.source: Theme.icon("arrow_down")
-                    icon.color: Theme.grey
-                    focusPolicy: Qt.NoFocus
-                    Accessible.name: "Faire défiler les Socles vers le bas"
-                    onClicked: view._scrollGuides(100)
-                }
-            }
-        }
-
-        Rectangle {
-            objectName: "sidebarDivider"
-            visible: ExpansionController.filtersVisible
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            width: 1
-            color: "#D0D0D0"
-        }
+        model: guideModel
+        selectedKey: view._selectedKey
+        shown: ExpansionController.filtersVisible
+        onGuideChosen: key => view._select(key)
+        onRightPressed: view.focusResults()
     }
 
     // Main content: header, failure note, results.
@@ -564,7 +365,7 @@ Item {
                 font.pixelSize: 16
             }
 
-            ListView {
+            KeyList {
                 id: resultsList
                 objectName: "resultsList"
                 anchors.fill: parent
@@ -572,7 +373,6 @@ Item {
                 // The cards give way to the progress indicator while a page
                 // is on its way; they are kept, not rebuilt.
                 visible: !RechercheController.isLoading
-                boundsBehavior: Flickable.StopAtBounds
                 model: resultsModel
                 ScrollBar.vertical: ScrollBar {}
                 topMargin: 8
@@ -586,10 +386,6 @@ Item {
                 // Rows are made when they come on screen, never ahead in the
                 // background: nothing half-made is left behind by a new list.
                 cacheBuffer: 0
-                activeFocusOnTab: count > 0
-                keyNavigationEnabled: false
-                highlightMoveDuration: 120
-                highlightMoveVelocity: -1
                 Accessible.role: Accessible.List
                 Accessible.name: "Résultats"
 
@@ -608,38 +404,18 @@ Item {
                     }
                 }
 
-                Keys.onUpPressed: {
-                    if (currentIndex > 0)
-                        decrementCurrentIndex()
-                    else if (loadMoreButton.visible)
+                onUpFromTop: {
+                    if (loadMoreButton.visible)
                         view._focusByKey(loadMoreButton)
                     else
                         view.leftUpward()
                 }
-                Keys.onDownPressed: incrementCurrentIndex()
-                Keys.onLeftPressed: view.focusGuides()
-                Keys.onReturnPressed: view._activate(false)
-                Keys.onEnterPressed: view._activate(false)
-                Keys.onSpacePressed: view._activate(true)
-                Keys.onPressed: event => {
-                    if (event.key === Qt.Key_PageDown || event.key === Qt.Key_PageUp) {
-                        view._page(resultsList, event.key === Qt.Key_PageDown ? 1 : -1)
-                        event.accepted = true
-                    } else if (event.key === Qt.Key_Home) {
-                        currentIndex = 0
-                        positionViewAtBeginning()
-                        event.accepted = true
-                    } else if (event.key === Qt.Key_End) {
-                        currentIndex = count - 1
-                        positionViewAtEnd()
-                        event.accepted = true
-                    } else if (event.key === Qt.Key_Menu
-                               || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                        const entry = currentItem as HighlightText
-                        if (entry)
-                            entry.openContextMenu()
-                        event.accepted = true
-                    }
+                onLeftPressed: view.focusGuides()
+                onActivated: withSpace => view._activate(withSpace)
+                onMenuRequested: {
+                    const entry = currentItem as HighlightText
+                    if (entry)
+                        entry.openContextMenu()
                 }
 
                 delegate: DelegateChooser {

@@ -117,13 +117,7 @@ ColumnLayout {
             else
                 box._focusResults()
         }
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                contextMenu.popupFromKeyboard(field, field.cursorRectangle.x,
-                                              field.cursorRectangle.y + field.cursorRectangle.height)
-                event.accepted = true
-            }
-        }
+        Keys.onPressed: event => event.accepted = contextMenu.popupForKey(event, field)
 
         background: Rectangle {
             implicitHeight: 48
