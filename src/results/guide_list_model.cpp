@@ -18,41 +18,32 @@ GuideListModel::GuideListModel(RechercheController *search, ExpansionController 
 
 void GuideListModel::setSearch(RechercheController *search)
 {
-    if (_recherche == search)
+    if (!replaceSource(_recherche, search, this, [this](auto *source) {
+            connect(source, &RechercheController::documentsChanged, this,
+                    &GuideListModel::_recount);
+        }))
         return;
-    if (_recherche)
-        disconnect(_recherche, nullptr, this, nullptr);
-    _recherche = search;
-    if (_recherche)
-        connect(_recherche, &RechercheController::documentsChanged, this,
-                &GuideListModel::_recount);
     _recount();
     Q_EMIT searchChanged();
 }
 
 void GuideListModel::setExpansion(ExpansionController *expansion)
 {
-    if (_expansion == expansion)
+    if (!replaceSource(_expansion, expansion, this, [this](auto *source) {
+            connect(source, &ExpansionController::selectedKeyChanged, this,
+                    &GuideListModel::_onSelectionChanged);
+        }))
         return;
-    if (_expansion)
-        disconnect(_expansion, nullptr, this, nullptr);
-    _expansion = expansion;
-    if (_expansion)
-        connect(_expansion, &ExpansionController::selectedKeyChanged, this,
-                &GuideListModel::_onSelectionChanged);
     _onSelectionChanged();
     Q_EMIT expansionChanged();
 }
 
 void GuideListModel::setGuides(SocInfoController *guides)
 {
-    if (_socInfo == guides)
+    if (!replaceSource(_socInfo, guides, this, [this](auto *source) {
+            connect(source, &SocInfoController::socInfoChanged, this, &GuideListModel::_rebuild);
+        }))
         return;
-    if (_socInfo)
-        disconnect(_socInfo, nullptr, this, nullptr);
-    _socInfo = guides;
-    if (_socInfo)
-        connect(_socInfo, &SocInfoController::socInfoChanged, this, &GuideListModel::_rebuild);
     _rebuild();
     Q_EMIT guidesChanged();
 }

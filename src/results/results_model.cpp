@@ -23,52 +23,41 @@ ResultsModel::~ResultsModel() = default;
 
 void ResultsModel::setSearch(RechercheController *search)
 {
-    if (_recherche == search)
+    if (!replaceSource(_recherche, search, this, [this](auto *source) {
+            // The query is not followed: the hits held keep the highlight of the
+            // query they answer until a new answer replaces them.
+            connect(source, &RechercheController::documentsReplaced, this,
+                    &ResultsModel::_rebuildAll);
+            connect(source, &RechercheController::documentsAppended, this,
+                    &ResultsModel::_onDocumentsAppended);
+        }))
         return;
-    if (_recherche)
-        disconnect(_recherche, nullptr, this, nullptr);
-    _recherche = search;
-    if (_recherche) {
-        // The query is not followed: the hits held keep the highlight of the
-        // query they answer until a new answer replaces them.
-        connect(_recherche, &RechercheController::documentsReplaced, this,
-                &ResultsModel::_rebuildAll);
-        connect(_recherche, &RechercheController::documentsAppended, this,
-                &ResultsModel::_onDocumentsAppended);
-    }
     _rebuildAll();
     Q_EMIT searchChanged();
 }
 
 void ResultsModel::setExpansion(ExpansionController *expansion)
 {
-    if (_expansion == expansion)
+    if (!replaceSource(_expansion, expansion, this, [this](auto *source) {
+            connect(source, &ExpansionController::selectedKeyChanged, this,
+                    &ResultsModel::_onSelectionChanged);
+            // A card's flag announces itself through refreshViews().
+            connect(source, &Controller::viewsRefreshed, this, &ResultsModel::_sync);
+            connect(source, &ExpansionController::expandedHighlightChanged, this,
+                    &ResultsModel::_sync);
+        }))
         return;
-    if (_expansion)
-        disconnect(_expansion, nullptr, this, nullptr);
-    _expansion = expansion;
-    if (_expansion) {
-        connect(_expansion, &ExpansionController::selectedKeyChanged, this,
-                &ResultsModel::_onSelectionChanged);
-        // A card's flag announces itself through refreshViews().
-        connect(_expansion, &Controller::viewsRefreshed, this, &ResultsModel::_sync);
-        connect(_expansion, &ExpansionController::expandedHighlightChanged, this,
-                &ResultsModel::_sync);
-    }
     _rebuildAll();
     Q_EMIT expansionChanged();
 }
 
 void ResultsModel::setGuides(SocInfoController *guides)
 {
-    if (_socInfo == guides)
+    if (!replaceSource(_socInfo, guides, this, [this](auto *source) {
+            connect(source, &SocInfoController::socInfoChanged, this,
+                    &ResultsModel::_onBadgesChanged);
+        }))
         return;
-    if (_socInfo)
-        disconnect(_socInfo, nullptr, this, nullptr);
-    _socInfo = guides;
-    if (_socInfo)
-        connect(_socInfo, &SocInfoController::socInfoChanged, this,
-                &ResultsModel::_onBadgesChanged);
     _rebuildAll();
     Q_EMIT guidesChanged();
 }
