@@ -17,7 +17,14 @@ QuickWindowManager::QuickWindowManager() = default;
 QuickWindowManager::~QuickWindowManager()
 {
     // The window goes with its manager, unless destroy() has taken it already.
-    delete _view.data();
+    // Released first: the window, while it is being destroyed, still passes
+    // events to this filter, which must no longer take it for a QQuickView.
+    QQuickView *view = _view.data();
+    _view = nullptr;
+    if (view) {
+        view->removeEventFilter(this);
+        delete view;
+    }
 }
 
 QCoro::Task<> QuickWindowManager::ensureInitialized()
