@@ -1,14 +1,16 @@
 import QtQuick
 import QtQuick.Controls.Material
 
-// A tooltip beside the item it is made in (a Loader filling its control, so
-// that rows make it only while it shows): on the right, or on the left with
-// `toLeft`, vertically centred. Above, the style's place, it would cover the
-// row before.
+// A tooltip beside its parent (its control, or a Loader filling it, so that
+// rows make it only while it shows): on the right, or on the left with
+// `toLeft` (`leftOffset` further left still, past neighbouring buttons),
+// vertically centred. Above, the style's place, it would cover the row before
+// or the next control the pointer is heading for.
 ToolTip {
     property bool toLeft: false
+    property real leftOffset: 0
 
     visible: true
-    x: !parent ? 0 : toLeft ? -implicitWidth - 4 : parent.width + 4
+    x: !parent ? 0 : toLeft ? -implicitWidth - 4 - leftOffset : parent.width + 4
     y: parent ? (parent.height - implicitHeight) / 2 : 0
 }

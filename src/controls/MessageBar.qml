@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Templates as T
 
-// A transient message at the bottom of the window for 3 seconds: a title and
+// A transient message at the bottom of the window (or where `y` puts it) for 3 seconds: a title and
 // a text, in white on dark grey. A popup, so that it shows over an open
 // dialog too; it never takes the keyboard. Plain rectangles: every scene
 // graph draws it the same.
@@ -68,6 +68,7 @@ Popup {
 
     Timer {
         id: hideTimer
+        objectName: "messageTimer"
         interval: 3000
         onTriggered: bar.close()
     }

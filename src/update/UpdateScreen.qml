@@ -97,52 +97,15 @@ Rectangle {
     }
 
     // The transient message of a failed attempt, at the top, for 3 seconds.
-    Rectangle {
+    MessageBar {
         id: messageBar
-        objectName: "messageBar"
-        property string message: ""
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: bar.bottom
-        anchors.margins: 8
-        height: messageColumn.implicitHeight + 16
-        radius: 4
-        color: "#323232"
-        visible: message !== ""
-
-        Column {
-            id: messageColumn
-            anchors.fill: parent
-            anchors.margins: 8
-            Label {
-                objectName: "messageTitle"
-                text: "Erreur"
-                color: "white"
-                font.bold: true
-            }
-            Label {
-                objectName: "messageText"
-                width: parent.width
-                text: messageBar.message
-                textFormat: Text.PlainText
-                color: "white"
-                wrapMode: Text.WordWrap
-            }
-        }
-
-        Timer {
-            id: messageTimer
-            objectName: "messageTimer"
-            interval: 3000
-            onTriggered: messageBar.message = ""
-        }
+        y: bar.height + 8
     }
 
     // Each failure shows its message anew, even with the same text; a
     // failure from before this screen was built is not shown again.
     function _showFailure() {
-        messageBar.message = "Téléchargement échoué : " + UpdateController.downloadError
-        messageTimer.restart()
+        messageBar.show("Erreur", "Téléchargement échoué : " + UpdateController.downloadError)
     }
     Component.onCompleted: UpdateController.downloadFailed.connect(screen._showFailure)
     Component.onDestruction: UpdateController.downloadFailed.disconnect(screen._showFailure)
