@@ -38,9 +38,9 @@ private:
 using KeyIndex = std::unordered_map<std::string, std::size_t, SeededKeyHash>;
 
 // Builds the document from the parser's events. Objects collect their members
-// in a plain vector (looking keys up by a seeded hash once an object grows) and become
-// ordered maps in one move when they close, so no member is ever compared with
-// all the others.
+// in a plain vector (looking keys up by a seeded hash once an object grows)
+// and become ordered maps in one move when they close, so no member is ever
+// compared with all the others.
 class LinearBuilder
 {
 public:
