@@ -9,59 +9,73 @@
 
 namespace gzip_body {
 
-// The gzip member of `piece` repeated `times` times. Each piece is deflated
-// on its own (a full flush clears the history), so its bytes repeat as they
-// are and the whole stream stays valid, trailer included.
-inline QByteArray repeated(const QByteArray &piece, int times)
+// The gzip member of one piece repeated, in parts that can be sent one after
+// the other: `start` (the header and the first piece), `again` as many times
+// as the piece repeats after the first, then end(times). Each piece is
+// deflated on its own (a full flush clears the history), so its bytes repeat
+// as they are and the whole stream is valid, trailer included.
+struct Stream
 {
-    z_stream stream{};
+    QByteArray start;
+    QByteArray again;
+    QByteArray last; // the final, empty block
+    QByteArray piece;
+
+    // The final block and the trailer of `times` pieces in all.
+    [[nodiscard]] QByteArray end(int times) const
+    {
+        const uLong pieceCrc =
+            crc32(0, reinterpret_cast<const Bytef *>(piece.constData()), uInt(piece.size()));
+        uLong crc = pieceCrc;
+        for (int i = 1; i < times; ++i)
+            crc = crc32_combine(crc, pieceCrc, z_off_t(piece.size()));
+        QByteArray bytes = last;
+        const quint32 size = quint32(quint64(piece.size()) * quint64(times));
+        for (const quint32 word : {quint32(crc), size})
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes += char((word >> shift) & 0xff);
+        return bytes;
+    }
+};
+
+inline Stream stream(const QByteArray &piece)
+{
+    Stream parts;
+    parts.piece = piece;
+    z_stream zlib{};
     // 15 + 16: a gzip wrapper rather than zlib's.
-    if (deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    const auto run = [&stream](const QByteArray &input, int flush) {
+    if (deflateInit2(&zlib, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return parts;
+    const auto run = [&zlib](const QByteArray &input, int flush) {
         QByteArray output;
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
-        stream.avail_in = uInt(input.size());
+        zlib.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+        zlib.avail_in = uInt(input.size());
         char buffer[64 * 1024];
         do {
-            stream.next_out = reinterpret_cast<Bytef *>(buffer);
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, flush);
-            output.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
+            zlib.next_out = reinterpret_cast<Bytef *>(buffer);
+            zlib.avail_out = sizeof buffer;
+            deflate(&zlib, flush);
+            output.append(buffer, qsizetype(sizeof buffer - zlib.avail_out));
+        } while (zlib.avail_out == 0);
         return output;
     };
-    // The header comes out with the first piece; the pieces after it are
-    // the same bytes as the second.
-    const QByteArray first = run(piece, Z_FULL_FLUSH);
-    const QByteArray again = run(piece, Z_FULL_FLUSH);
-    stream.next_in = nullptr;
-    stream.avail_in = 0;
-    QByteArray end;
-    char buffer[64];
-    stream.next_out = reinterpret_cast<Bytef *>(buffer);
-    stream.avail_out = sizeof buffer;
-    deflate(&stream, Z_FINISH); // the last block; the trailer is rewritten below
-    end.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-    deflateEnd(&stream);
-    end.chop(8);
+    parts.start = run(piece, Z_FULL_FLUSH);
+    parts.again = run(piece, Z_FULL_FLUSH);
+    parts.last = run({}, Z_FINISH);
+    parts.last.chop(8); // zlib's trailer counts two pieces: end() writes the real one
+    deflateEnd(&zlib);
+    return parts;
+}
 
-    QByteArray body = first;
-    body.reserve(first.size() + again.size() * (times - 1) + end.size() + 8);
+// The whole body of `piece` repeated `times` times.
+inline QByteArray repeated(const QByteArray &piece, int times)
+{
+    const Stream parts = stream(piece);
+    QByteArray body = parts.start;
+    body.reserve(parts.start.size() + parts.again.size() * (times - 1) + parts.last.size() + 8);
     for (int i = 1; i < times; ++i)
-        body += again;
-    body += end;
-
-    const uLong pieceCrc =
-        crc32(0, reinterpret_cast<const Bytef *>(piece.constData()), uInt(piece.size()));
-    uLong crc = pieceCrc;
-    for (int i = 1; i < times; ++i)
-        crc = crc32_combine(crc, pieceCrc, z_off_t(piece.size()));
-    const quint32 size = quint32(quint64(piece.size()) * quint64(times));
-    for (const quint32 word : {quint32(crc), size})
-        for (int shift = 0; shift < 32; shift += 8)
-            body += char((word >> shift) & 0xff);
-    return body;
+        body += parts.again;
+    return body + parts.end(times);
 }
 
 inline QByteArray of(const QByteArray &data)
