@@ -105,7 +105,7 @@ private:
                 }
             }
         };
-        connect(socket, &QTcpSocket::readyRead, socket, [=] {
+        connect(socket, &QTcpSocket::readyRead, socket, [=, this] {
             *request += socket->readAll();
             if (!request->contains("\r\n\r\n"))
                 return;
