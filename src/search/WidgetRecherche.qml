@@ -50,20 +50,20 @@ ColumnLayout {
     function submitWithEnter() {
         if (!_validate())
             return
-        _remember(field.text)
         _resetResultsView()
         RechercheController.startFetchData(field.text)
         RechercheController.showFilterButton = true
+        _remember(field.text)
     }
 
     function submitWithSendButton() {
         if (!_validate())
             return
-        _remember(field.text)
         _resetResultsView()
         if (SocInfoController.needsRefetch())
             SocInfoController.startFetchSocInfo()
         RechercheController.startFetchData(field.text)
+        _remember(field.text)
     }
 
     function _showRecalled() {
