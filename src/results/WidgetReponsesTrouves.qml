@@ -349,11 +349,10 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            AppBusyIndicator {
                 objectName: "busyIndicator"
                 anchors.centerIn: parent
                 running: RechercheController.isLoading
-                visible: running
             }
 
             Label {
