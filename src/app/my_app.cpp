@@ -5,6 +5,7 @@
 #include "core/env_file.h"
 #include "core/network.h"
 #include "guides/cached_network.h"
+#include "search/controller_recherche.h"
 #include "window/scene_graph_backend.h"
 #include "window/window_manager.h"
 
@@ -96,6 +97,10 @@ bool MyApp::start()
         ControllerServices{_windowManager, _display, _preferences, _socInfoApi, _solrApiClient,
                            _browser, RechercheController::Addresses::fromBuild(), UpdateSettings{},
                            std::move(updatePlatform)});
+    // An answer of thousands of hits leaves megabytes freed once a new one
+    // replaces it: given back to the system when the views have let go.
+    QObject::connect(_controllers.recherche, &RechercheController::documentsReplaced,
+                     &_freedMemory, &FreedMemoryRelease::schedule);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml")));
     return view->status() != QQuickView::Error;
 }
