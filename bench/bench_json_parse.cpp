@@ -1,11 +1,13 @@
 // What reading a wire document costs, from the body's bytes to the models:
 // search answers of about 1 MB in the shapes a server (or a hostile one) can
 // send, the guide list, and documents built to find a worst case (one object
-// of many members, deep nesting, numbers). Ordered_json's own parser is timed
+// of many members, keys crafted to collide in an unseeded hash, deep nesting,
+// numbers). Ordered_json's own parser is timed
 // beside ours on the many-member object, to show what it costs.
 //
 //   bench_json_parse [repetitions] [part of a row's name]
 
+#include "../tests/cpp/colliding_keys.h"
 #include "core/http_text.h"
 #include "core/json_parse.h"
 #include "guides/soc_model.h"
@@ -170,6 +172,15 @@ int main(int argc, char *argv[])
         readAnswer);
     row("hit of 70,000 extra members",
         answer(hit(0, "x", "," + manyMembers(70000).mid(1).chopped(1))), repetitions, readAnswer);
+    // Keys that share one value of the standard library's string hash, beside
+    // plain keys of the same length and number: the same bytes to read.
+    for (int keys : {10000, 60000}) {
+        const QByteArray count = QByteArray::number(keys / 1000) + ",000";
+        row(("header object of " + count + " keys crafted to collide").constData(),
+            answer(hit(0, "x"), colliding_keys::object(keys)), repetitions, readAnswer);
+        row(("header object of " + count + " plain keys, same size").constData(),
+            answer(hit(0, "x"), colliding_keys::plainObject(keys)), repetitions, readAnswer);
+    }
     row("array nested 500,000 deep (refused at 1,000)",
         answer(hit(0, "x"), QByteArray(500000, '[') + QByteArray(500000, ']')), repetitions,
         readAnswer);

@@ -83,6 +83,20 @@ private:
 
 namespace {
 
+// How much of a body the network layer may hold before we read it. Without a
+// bound it reads the socket as fast as the server sends, whatever we do with
+// the bytes; and it inflates each piece it holds in one go, so a compressed
+// body is held in smaller pieces: a piece under the layer's ratio guard
+// (40 to 1) then inflates to a few megabytes at most before we see it.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr qint64 kCompressedReadBufferBytes = 64 * 1024;
+
+bool isCompressed(const QNetworkReply &reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return !encoding.isEmpty() && encoding != "identity";
+}
+
 Outcome outcomeOfError(QNetworkReply::NetworkError error, int status)
 {
     switch (error) {
@@ -91,7 +105,9 @@ Outcome outcomeOfError(QNetworkReply::NetworkError error, int status)
     case QNetworkReply::SslHandshakeFailedError:
         return Outcome::SecureChannelFailed;
     case QNetworkReply::RemoteHostClosedError:
-        return status == 0 ? Outcome::ClosedWithoutAnswer : Outcome::Cut;
+        // Also what comes of a status line that is not HTTP: the network
+        // layer drops the connection and says it was closed.
+        return status == 0 ? Outcome::NoHttpAnswer : Outcome::Cut;
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
         return status == 0 ? Outcome::Unreachable : Outcome::Complete; // a redirect not followed
@@ -102,7 +118,7 @@ Outcome outcomeOfError(QNetworkReply::NetworkError error, int status)
         return status >= 200 && status < 300 ? Outcome::BadEncoding : Outcome::Complete;
     case QNetworkReply::ProtocolFailure:
         // Garbled HTTP.
-        return status == 0 ? Outcome::ClosedWithoutAnswer : Outcome::Cut;
+        return status == 0 ? Outcome::NoHttpAnswer : Outcome::Cut;
     default:
         break;
     }
@@ -127,6 +143,7 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
         manager.get(request), [](QNetworkReply *r) { r->deleteLater(); });
     QNetworkReply *const r = reply.get();
     const QObject ours;
+    r->setReadBufferSize(kReadBufferBytes);
 
     BytesReply result;
     std::optional<Outcome> stoppedFor;
@@ -160,22 +177,29 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
         total.start(deadlines.total);
 
     const qint64 maxBytes = limits.maxBytes;
+    bool compressed = false;
+    // Past the cap: an answer too large as sent, or one that inflates too far.
+    const auto overCap = [&] { return compressed ? Outcome::InflatedTooLarge : Outcome::TooLarge; };
     QObject::connect(r, &QNetworkReply::metaDataChanged, &ours, [&, r] {
         rearm(deadlines.idle);
+        compressed = isCompressed(*r);
+        if (compressed)
+            r->setReadBufferSize(kCompressedReadBufferBytes);
         bool known = false;
         const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         // The announced length is that of the raw body; a compressed one is
         // checked as it inflates below.
-        if (maxBytes > 0 && known && announced > maxBytes &&
-            r->rawHeader("Content-Encoding").isEmpty())
+        if (maxBytes > 0 && known && announced > maxBytes && !compressed)
             stop(Outcome::TooLarge);
     });
+    // What the layer holds is already inflated: its size is known before it
+    // is copied.
     QObject::connect(r, &QNetworkReply::readyRead, &ours, [&, r] {
         rearm(deadlines.idle);
         if (stoppedFor)
             return;
         if (maxBytes > 0 && result.body.size() + r->bytesAvailable() > maxBytes) {
-            stop(Outcome::TooLarge);
+            stop(overCap());
             return;
         }
         result.body += r->readAll();
@@ -196,7 +220,7 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
     text.errorString = r->errorString();
     if (!stoppedFor && r->bytesAvailable() > 0) {
         if (maxBytes > 0 && result.body.size() + r->bytesAvailable() > maxBytes)
-            stoppedFor = Outcome::TooLarge;
+            stoppedFor = overCap();
         else
             result.body += r->readAll();
     }

@@ -56,8 +56,9 @@ struct Limits
 {
     Deadlines deadlines;
     // The most body bytes read (after any decompression), 0 for no cap. A
-    // larger answer is stopped as soon as it shows (announced length or bytes
-    // received) and never kept whole in memory.
+    // larger answer is stopped as soon as it shows (announced length, bytes
+    // received, or bytes inflated from a compressed body) and never kept
+    // whole in memory.
     qint64 maxBytes = 0;
     std::shared_ptr<AbortHandle> abort;
 };
@@ -65,15 +66,21 @@ struct Limits
 // Why a GET ended.
 enum class Outcome
 {
-    Complete,            // the whole answer arrived (any status)
-    Unreachable,         // no connection could be made
-    ClosedWithoutAnswer, // connected, but closed before any status line
+    Complete,    // the whole answer arrived (any status)
+    Unreachable, // no connection could be made
+    // Connected, but no status line came: the server closed the connection
+    // first, or sent something that is not HTTP (the network layer reports
+    // both as a closed connection).
+    NoHttpAnswer,
     SecureChannelFailed, // the TLS handshake failed (certificate refused)
     TimedOut,            // a deadline was reached
     Cut,                 // the status came, then the transfer broke
-    BadEncoding,         // the compressed body is corrupt or inflates too far
-    TooLarge,            // the body exceeds Limits::maxBytes
-    Aborted,             // stopped through the AbortHandle
+    // The compressed body is corrupt, or inflates faster than the network
+    // layer's guard against decompression bombs allows.
+    BadEncoding,
+    TooLarge,         // the body as sent exceeds Limits::maxBytes
+    InflatedTooLarge, // a compressed body inflates past Limits::maxBytes
+    Aborted,          // stopped through the AbortHandle
 };
 
 // What one GET gave, read as text.

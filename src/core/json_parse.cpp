@@ -1,5 +1,7 @@
 #include "core/json_parse.h"
 
+#include <QByteArrayView>
+#include <QHashFunctions>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,10 +14,33 @@ namespace orvet {
 
 namespace {
 
+// The key index's hash: Qt's string hash salted with the process's random
+// seed. An unseeded hash (std::hash) lets a server send thousands of keys of
+// one hash value, which turns each look-up into a walk through all of them;
+// keys that collide under a seed nobody outside the process knows cannot be
+// prepared in advance.
+class SeededKeyHash
+{
+public:
+    // The global seed is read once per index: it may be reset while the
+    // process runs, and one index must hash with one seed throughout.
+    SeededKeyHash() : _seed(QHashSeed::globalSeed()) {}
+
+    std::size_t operator()(const std::string &key) const noexcept
+    {
+        return qHash(QByteArrayView(key.data(), qsizetype(key.size())), _seed);
+    }
+
+private:
+    std::size_t _seed;
+};
+
+using KeyIndex = std::unordered_map<std::string, std::size_t, SeededKeyHash>;
+
 // Builds the document from the parser's events. Objects collect their members
-// in a plain vector (looking keys up by hash once an object grows) and become
-// ordered maps in one move when they close, so no member is ever compared with
-// all the others.
+// in a plain vector (looking keys up by a seeded hash once an object grows)
+// and become ordered maps in one move when they close, so no member is ever
+// compared with all the others.
 class LinearBuilder
 {
 public:
@@ -99,7 +124,7 @@ private:
         Json value; // an array being filled
         std::vector<std::pair<std::string, Json>> members;
         // Key to member, made once an object grows past kIndexFrom.
-        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+        std::unique_ptr<KeyIndex> index;
         std::string pendingKey;
     };
 
@@ -140,7 +165,7 @@ private:
         }
         if (frame.index || frame.members.size() + 1 >= kIndexFrom) {
             if (!frame.index) {
-                frame.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+                frame.index = std::make_unique<KeyIndex>();
                 frame.index->reserve(frame.members.size() * 2);
                 for (std::size_t i = 0; i < frame.members.size(); ++i)
                     frame.index->emplace(frame.members[i].first, i);

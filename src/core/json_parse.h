@@ -12,7 +12,8 @@ namespace orvet {
 // Decodes a JSON document in time linear in its size, members kept in
 // document order. Json::parse is quadratic in the members of one object (each
 // new member is looked for among all earlier ones); this reader indexes the
-// keys of large objects while it builds them. Duplicate keys behave as with
+// keys of large objects while it builds them, with a hash salted per process
+// so that no document can be made to fill one of its buckets. Duplicate keys behave as with
 // Json::parse: the last value wins, in the place of the first.
 //
 // Throws Json::parse_error (or Json::out_of_range for a number that does not

@@ -252,7 +252,8 @@ private:
             fetched.contentType = answer.contentType;
             _files.insert(url, new Fetched(fetched),
                           qMax<qsizetype>(1, fetched.bytes.size() / 1024));
-        } else if (reply.outcome == http_text::Outcome::TooLarge) {
+        } else if (reply.outcome == http_text::Outcome::TooLarge ||
+                   reply.outcome == http_text::Outcome::InflatedTooLarge) {
             fetched.error = QNetworkReply::UnknownContentError;
             fetched.errorString = QStringLiteral("Image trop volumineuse (plus de %1 Kio)")
                                       .arg(kMaximumPictureBytes / 1024);

@@ -231,13 +231,17 @@ QString RechercheController::describeFailure(const SearchFailureInfo &failure)
     case SearchFailure::CredentialsRefused:
         return tr("Le serveur de recherche a refusé l’identifiant ou le mot de passe du fichier "
                   "de configuration (.env).");
+    case SearchFailure::AccessRefused:
+        return tr("Le serveur de recherche a reconnu le compte du fichier de configuration "
+                  "(.env), mais lui refuse l’accès à la recherche.");
     case SearchFailure::Unreachable:
         return tr("Le serveur de recherche est injoignable : vérifiez votre connexion réseau.");
     case SearchFailure::NotAnswering:
         return tr("Le serveur de recherche ne répond pas : la recherche a été abandonnée au bout "
                   "du délai d’attente. Réessayez dans un moment.");
-    case SearchFailure::ClosedWithoutAnswer:
-        return tr("Le serveur de recherche a fermé la connexion sans répondre.");
+    case SearchFailure::NoHttpAnswer:
+        return tr("Le serveur de recherche n’a pas donné de réponse HTTP : il a fermé la "
+                  "connexion sans répondre, ou a répondu dans un autre protocole.");
     case SearchFailure::SecureChannelFailed:
         return tr("La connexion sécurisée au serveur de recherche a échoué : son certificat n’a "
                   "pas été accepté.");
@@ -249,6 +253,10 @@ QString RechercheController::describeFailure(const SearchFailureInfo &failure)
     case SearchFailure::TooLarge:
         return tr("La réponse du serveur de recherche est trop volumineuse (plus de %1 Mo) : "
                   "elle n’a pas été lue.")
+            .arg(SolrApiClient::kMaxAnswerBytes / (1024 * 1024));
+    case SearchFailure::InflatedTooLarge:
+        return tr("La réponse compressée du serveur de recherche dépasse %1 Mo une fois "
+                  "décompressée : elle a été refusée.")
             .arg(SolrApiClient::kMaxAnswerBytes / (1024 * 1024));
     case SearchFailure::UnexpectedStatus:
         if (status == 204 || status == 205)

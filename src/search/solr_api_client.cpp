@@ -121,10 +121,12 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
         co_return fail(SearchFailure::NotAnswering, reply.status);
     case Outcome::TooLarge:
         co_return fail(SearchFailure::TooLarge, reply.status);
+    case Outcome::InflatedTooLarge:
+        co_return fail(SearchFailure::InflatedTooLarge, reply.status);
     case Outcome::Unreachable:
         co_return fail(SearchFailure::Unreachable);
-    case Outcome::ClosedWithoutAnswer:
-        co_return fail(SearchFailure::ClosedWithoutAnswer);
+    case Outcome::NoHttpAnswer:
+        co_return fail(SearchFailure::NoHttpAnswer);
     case Outcome::SecureChannelFailed:
         co_return fail(SearchFailure::SecureChannelFailed);
     case Outcome::Cut:
@@ -136,8 +138,10 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
                            reply.status);
         break;
     }
-    if (reply.status == 401 || reply.status == 403)
+    if (reply.status == 401)
         co_return fail(SearchFailure::CredentialsRefused, reply.status);
+    if (reply.status == 403)
+        co_return fail(SearchFailure::AccessRefused, reply.status);
     if (reply.status != 200)
         co_return fail(SearchFailure::UnexpectedStatus, reply.status);
     try {

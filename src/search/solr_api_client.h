@@ -18,16 +18,21 @@ class Environment;
 enum class SearchFailure
 {
     None,
-    CredentialsRefused,  // 401 or 403
-    Unreachable,         // no connection could be made
-    UnexpectedStatus,    // any other status than 200 (204, a redirect not followed, errors)
-    UnreadableAnswer,    // not text, not JSON, or not the expected shape
-    NotAnswering,        // a deadline was reached
-    ClosedWithoutAnswer, // connected, then closed before any status
+    CredentialsRefused, // 401: the user name or the password is wrong
+    AccessRefused,      // 403: the account is known, the search is not allowed to it
+    Unreachable,        // no connection could be made
+    UnexpectedStatus,   // any other status than 200 (204, a redirect not followed, errors)
+    UnreadableAnswer,   // not text, not JSON, or not the expected shape
+    NotAnswering,       // a deadline was reached
+    // Connected, then no HTTP answer: the server closed the connection before
+    // any status line, or sent something that is not one. The network layer
+    // reports both alike.
+    NoHttpAnswer,
     SecureChannelFailed, // the TLS handshake failed
     TransferCut,         // the answer broke off midway
-    BadCompression,      // a compressed body that is corrupt or inflates too far
-    TooLarge,            // more than kMaxAnswerBytes
+    BadCompression,      // a compressed body that is corrupt, or a decompression bomb
+    TooLarge,            // more than kMaxAnswerBytes as sent
+    InflatedTooLarge,    // a compressed body inflating past kMaxAnswerBytes
     Cancelled,           // stopped by the caller (a newer search)
 };
 
@@ -42,7 +47,8 @@ struct SearchFailureInfo
 class SolrApiClient
 {
 public:
-    // The largest answer read; a page of 20 hits is far smaller.
+    // The largest answer read, once inflated when it comes compressed; a
+    // page of 20 hits is far smaller.
     static constexpr qint64 kMaxAnswerBytes = 32 * 1024 * 1024;
 
     // `root` is scheme, host and port of the server; `network` is the

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace orvet {
 
@@ -44,6 +48,51 @@ QString secondsText(std::chrono::milliseconds duration)
     return QStringLiteral("%1 s").arg(double(duration.count()) / 1000.0);
 }
 
+// How much of the installer the network layer holds before it is written,
+// and the pieces it is read in.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr qsizetype kChunkBytes = 64 * 1024;
+
+// Why an installer download was stopped before its end.
+enum class Stop
+{
+    Stalled,
+    Overdue,
+    WriteFailed,
+    Refused, // an error status: its body is not read
+    AnnouncedTooLarge,
+    TooLarge,
+    MoreThanAnnounced,
+};
+
+bool isCompressed(const QNetworkReply &reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return !encoding.isEmpty() && encoding != "identity";
+}
+
+// Plain HTTP stays on this machine: 127.0.0.0/8, ::1 or "localhost".
+bool isLoopback(const QUrl &url)
+{
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
+}
+
+// "512 Mo", "64 Ko", "1 Go"; in bytes when no unit gives a whole number
+// ("1 048 577 octets"), so that two sizes that differ never read the same.
+QString sizeText(qint64 bytes)
+{
+    const QLocale french(QLocale::French, QLocale::France);
+    for (const auto &[unit, name] :
+         {std::pair{qint64(1) << 30, "Go"}, std::pair{qint64(1) << 20, "Mo"},
+          std::pair{qint64(1) << 10, "Ko"}}) {
+        if (bytes >= unit && bytes % unit == 0)
+            return french.toString(bytes / unit) + QLatin1Char(' ') + QLatin1String(name);
+    }
+    return french.toString(bytes) + QStringLiteral(" octets");
+}
+
 // "0.2 s", "90 s", "10 min".
 QString durationText(std::chrono::milliseconds duration)
 {
@@ -58,18 +107,19 @@ std::chrono::milliseconds installerDeadline(qint64 announcedBytes, const Downloa
 {
     if (announcedBytes <= 0 || timeouts.slowestBytesPerSecond <= 0)
         return timeouts.installerFloor;
-    // In floating point: no size can overflow it. It saturates at 24 days, a
-    // timer's longest interval.
-    constexpr double longest = 24.0 * 24 * 3600 * 1000;
+    // In floating point: no size can overflow it. The ceiling is the server's
+    // limit: a length of its choosing cannot keep a download going for days.
+    const double ceiling =
+        double(std::max(timeouts.installerFloor, timeouts.installerCeiling).count());
     const double milliseconds = std::min(
         std::ceil(double(announcedBytes) * 1000.0 / double(timeouts.slowestBytesPerSecond)),
-        longest);
+        ceiling);
     return std::max(timeouts.installerFloor, std::chrono::milliseconds(qint64(milliseconds)));
 }
 
 DownloadService::DownloadService(std::function<QNetworkAccessManager &()> network,
-                                 DownloadTimeouts timeouts)
-    : _network(std::move(network)), _timeouts(timeouts)
+                                 DownloadTimeouts timeouts, qint64 maxInstallerBytes)
+    : _network(std::move(network)), _timeouts(timeouts), _maxInstallerBytes(maxInstallerBytes)
 {
 }
 
@@ -92,6 +142,10 @@ QCoro::Task<std::optional<QString>> DownloadService::fetchManifest(QUrl url)
     if (reply.outcome == http_text::Outcome::TooLarge)
         throw UpdateError(QStringLiteral("le manifeste est trop long (plus de %1 Ko)")
                               .arg(UpdateManifest::maxBytes / 1024));
+    if (reply.outcome == http_text::Outcome::InflatedTooLarge)
+        throw UpdateError(
+            QStringLiteral("le manifeste est trop long une fois décompressé (plus de %1 Ko)")
+                .arg(UpdateManifest::maxBytes / 1024));
     if (reply.status == 0)
         throw UpdateError(
             QStringLiteral("serveur de mise à jour injoignable (%1)").arg(reply.errorString));
@@ -122,6 +176,12 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
     if (!url.isValid() ||
         (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         throw UpdateError(QStringLiteral("l’adresse du programme d’installation est invalide"));
+    // As for the manifest's server: plain HTTP only where no one can stand
+    // between us and the server. Elsewhere anyone on the way could hand us
+    // another installer, such as an older one that is signed all the same.
+    if (url.scheme() == QLatin1String("http") && !isLoopback(url))
+        throw UpdateError(QStringLiteral("l’adresse du programme d’installation n’est pas en "
+                                         "HTTPS : le téléchargement est refusé"));
 
     // A file from an earlier attempt is replaced by a new one.
     if (QFile::exists(path) && !QFile::remove(path))
@@ -136,60 +196,92 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
     const ReplyPtr reply = track(_network().get(QNetworkRequest(url)));
     QNetworkReply *r = reply.get();
     _reply = r;
+    // The network layer holds this much of the body at most before it is
+    // written: it reads the socket no faster than the file is written, so
+    // the memory stays the same whatever the server sends.
+    r->setReadBufferSize(kReadBufferBytes);
     const QObject ours; // the context of the connections below: ends before the reply
 
     auto successful = [r] {
         const int status = statusOf(r);
         return status >= 200 && status <= 299;
     };
-    bool stalled = false;
-    bool overdue = false;
-    bool writeFailed = false;
+    // Why the transfer was stopped, if it was. The abort is queued: it ends
+    // this coroutine, which must not happen inside a timer's or a signal's call.
+    std::optional<Stop> stoppedFor;
+    const auto stop = [&stoppedFor, r](Stop why) {
+        if (stoppedFor)
+            return;
+        stoppedFor = why;
+        QMetaObject::invokeMethod(
+            r, [r] { r->abort(); }, Qt::QueuedConnection);
+    };
     qint64 written = 0;
+    // The most that is received: the announced length, within the cap.
+    qint64 allowedBytes = _maxInstallerBytes;
+    qint64 announcedBytes = -1;
     QElapsedTimer elapsed;
     elapsed.start();
     std::chrono::milliseconds allowed = installerDeadline(-1, _timeouts);
 
     QTimer stall;
     stall.setSingleShot(true);
-    QObject::connect(&stall, &QTimer::timeout, &ours, [&stalled, r] {
-        stalled = true;
-        r->abort();
-    });
+    QObject::connect(&stall, &QTimer::timeout, &ours, [&stop] { stop(Stop::Stalled); });
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &ours, [&overdue, r] {
-        overdue = true;
-        r->abort();
-    });
-    // Once the size is announced, the deadline grows with it.
+    QObject::connect(&deadline, &QTimer::timeout, &ours, [&stop] { stop(Stop::Overdue); });
+    // Once the size is announced, the deadline grows with it (up to its
+    // ceiling), and a size over the cap is refused before any byte of it.
     QObject::connect(r, &QNetworkReply::metaDataChanged, &ours, [&, r] {
         bool announced = false;
         const qint64 length = r->rawHeader("Content-Length").toLongLong(&announced);
-        if (!announced || !successful())
+        if (!announced || length < 0 || !successful())
             return;
+        // A compressed body's length is not the installer's: the cap is
+        // checked on the bytes it inflates to.
+        if (isCompressed(*r))
+            return;
+        announcedBytes = length;
+        if (length > _maxInstallerBytes) {
+            stop(Stop::AnnouncedTooLarge);
+            return;
+        }
+        allowedBytes = length;
         allowed = installerDeadline(length, _timeouts);
         deadline.start(std::max(std::chrono::milliseconds(0),
                                 allowed - std::chrono::milliseconds(elapsed.elapsed())));
     });
+    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     QObject::connect(r, &QNetworkReply::readyRead, &ours, [&, r] {
         stall.start(_timeouts.stall);
-        const QByteArray chunk = r->readAll();
-        if (writeFailed || _cancelRequested || !successful())
-            return;
-        if (file.write(chunk) != chunk.size()) {
-            writeFailed = true;
-            r->abort();
+        if (stoppedFor || _cancelRequested)
+            return; // left in the network layer, which then reads no more
+        if (!successful()) {
+            // An error page says nothing the status does not.
+            stop(Stop::Refused);
             return;
         }
-        written += chunk.size();
+        while (r->bytesAvailable() > 0) {
+            const qint64 read = r->read(chunk.data(), chunk.size());
+            if (read <= 0)
+                break;
+            if (written + read > allowedBytes) {
+                stop(allowedBytes < _maxInstallerBytes ? Stop::MoreThanAnnounced : Stop::TooLarge);
+                return;
+            }
+            if (file.write(chunk.constData(), read) != read) {
+                stop(Stop::WriteFailed);
+                return;
+            }
+            written += read;
+        }
     });
     // Without a length the total is unknown: Qt reports the received size as
     // the total once the body is complete, which is no progress.
     QObject::connect(
         r, &QNetworkReply::downloadProgress, &ours, [&, r](qint64 received, qint64 total) {
             stall.start(_timeouts.stall);
-            if (!successful() || _cancelRequested || !progress)
+            if (!successful() || _cancelRequested || stoppedFor || !progress)
                 return;
             progress(received, total > 0 && r->hasRawHeader("Content-Length") ? total : -1);
         });
@@ -211,15 +303,34 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
         discard();
         co_return Outcome::Cancelled;
     }
-    if (overdue)
-        throw failWith(
-            QStringLiteral("le téléchargement n’a pas abouti en %1").arg(durationText(allowed)));
-    if (stalled)
-        throw failWith(
-            QStringLiteral("aucune donnée reçue pendant %1").arg(secondsText(_timeouts.stall)));
-    if (writeFailed)
-        throw failWith(QStringLiteral("impossible d’écrire %1 (%2)").arg(path, file.errorString()));
     const int status = statusOf(r);
+    if (stoppedFor) {
+        switch (*stoppedFor) {
+        case Stop::Overdue:
+            throw failWith(QStringLiteral("le téléchargement n’a pas abouti en %1")
+                               .arg(durationText(allowed)));
+        case Stop::Stalled:
+            throw failWith(
+                QStringLiteral("aucune donnée reçue pendant %1").arg(secondsText(_timeouts.stall)));
+        case Stop::WriteFailed:
+            throw failWith(
+                QStringLiteral("impossible d’écrire %1 (%2)").arg(path, file.errorString()));
+        case Stop::Refused:
+            break; // said by the status below
+        case Stop::AnnouncedTooLarge:
+            throw failWith(QStringLiteral("le programme d’installation annoncé est trop "
+                                          "volumineux (%1, au plus %2)")
+                               .arg(sizeText(announcedBytes), sizeText(_maxInstallerBytes)));
+        case Stop::TooLarge:
+            throw failWith(QStringLiteral("le programme d’installation dépasse la taille "
+                                          "maximale de %1 : le téléchargement a été arrêté")
+                               .arg(sizeText(_maxInstallerBytes)));
+        case Stop::MoreThanAnnounced:
+            throw failWith(QStringLiteral("le serveur envoie plus que les %1 annoncés : le "
+                                          "téléchargement a été arrêté")
+                               .arg(sizeText(announcedBytes)));
+        }
+    }
     if (status == 0)
         throw failWith(QStringLiteral("serveur injoignable (%1)").arg(r->errorString()));
     if (!successful())
@@ -227,12 +338,10 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
     if (r->error() != QNetworkReply::NoError)
         throw failWith(QStringLiteral("transfert interrompu (%1)").arg(r->errorString()));
     // The length announced, when the body came as it is sent (not compressed).
-    bool announced = false;
-    const qint64 length = r->rawHeader("Content-Length").toLongLong(&announced);
-    const QByteArray encoding = r->rawHeader("Content-Encoding").trimmed().toLower();
-    if (announced && (encoding.isEmpty() || encoding == "identity") && written != length)
-        throw failWith(
-            QStringLiteral("fichier incomplet (%1 octets reçus sur %2)").arg(written).arg(length));
+    if (announcedBytes >= 0 && written != announcedBytes)
+        throw failWith(QStringLiteral("fichier incomplet (%1 octets reçus sur %2)")
+                           .arg(written)
+                           .arg(announcedBytes));
     if (!file.flush() || (file.close(), file.error() != QFileDevice::NoError))
         throw failWith(QStringLiteral("impossible d’écrire %1").arg(path));
     co_return Outcome::Completed;

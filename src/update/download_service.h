@@ -23,21 +23,27 @@ struct DownloadTimeouts
     // An installer download gets this long in all at least...
     std::chrono::milliseconds installerFloor{std::chrono::minutes(10)};
     // ...and, when it announces a larger size, the time that size takes at
-    // this rate.
+    // this rate...
     qint64 slowestBytesPerSecond = 32 * 1024;
+    // ...but never more than this, whatever size is announced.
+    std::chrono::milliseconds installerCeiling{std::chrono::hours(1)};
 };
 
 // The whole time an installer download may take, for the size its server
-// announced (-1: none announced).
+// announced (-1: none announced): between the floor and the ceiling.
 [[nodiscard]] std::chrono::milliseconds installerDeadline(qint64 announcedBytes,
                                                           const DownloadTimeouts &timeouts);
 
 // The update's transfers: the manifest, read as text within its size cap, and
-// the installer, written to a file within its deadlines and stopped on
-// request. Failures throw UpdateError with their French text.
+// the installer, written to a file as it arrives, within its size cap and its
+// deadlines, and stopped on request. Failures throw UpdateError with their
+// French text.
 class DownloadService
 {
 public:
+    // The largest installer accepted, whatever its server announces or sends.
+    static constexpr qint64 kMaxInstallerBytes = qint64(512) * 1024 * 1024;
+
     enum class Outcome
     {
         Completed,
@@ -48,9 +54,11 @@ public:
     using Progress = std::function<void(qint64 received, qint64 total)>;
 
     explicit DownloadService(std::function<QNetworkAccessManager &()> network,
-                             DownloadTimeouts timeouts = {});
+                             DownloadTimeouts timeouts = {},
+                             qint64 maxInstallerBytes = kMaxInstallerBytes);
 
     [[nodiscard]] const DownloadTimeouts &timeouts() const { return _timeouts; }
+    [[nodiscard]] qint64 maxInstallerBytes() const { return _maxInstallerBytes; }
 
     // GET `url`: with status 200, the body in the character set that its
     // Content-Type names (ISO-8859-1 when none); with another status,
@@ -58,17 +66,21 @@ public:
     QCoro::Task<std::optional<QString>> fetchManifest(QUrl url);
 
     // GET `url` into the file `path`, which replaces any earlier one, in a
-    // directory that only this user may enter. Cancelled when cancel() is
+    // directory that only this user may enter. The address is HTTPS, or HTTP
+    // on this machine's loopback only. At most the announced length, and never
+    // more than maxInstallerBytes, is received. Cancelled when cancel() is
     // called before it ends. On a failure or a cancel no file is left.
     QCoro::Task<Outcome> download(QUrl url, QString path, Progress progress);
 
-    // Stops the running download, if any; it then ends as Cancelled.
+    // Stops the running download, if any, with the next turn of the event
+    // loop; it then ends as Cancelled.
     void cancel();
     [[nodiscard]] bool isDownloading() const { return _downloading; }
 
 private:
     std::function<QNetworkAccessManager &()> _network;
     DownloadTimeouts _timeouts;
+    qint64 _maxInstallerBytes;
     QPointer<QNetworkReply> _reply;
     bool _downloading = false;
     bool _cancelRequested = false;

@@ -51,7 +51,7 @@ void exitProcess(int code)
 UpdateController::UpdateController(UpdateSettings settings, UpdatePlatform platform,
                                    QObject *parent)
     : Controller(parent), _settings(std::move(settings)), _platform(std::move(platform)),
-      _downloads(_platform.network, _settings.timeouts)
+      _downloads(_platform.network, _settings.timeouts, _settings.maxInstallerBytes)
 {
     if (!_platform.network || !_platform.verifier || !_platform.installerRunner)
         qFatal("UpdateController made without its network access, verifier or installer runner");

@@ -27,12 +27,14 @@ QString temporaryDirectory();
 void exitProcess(int code);
 } // namespace update_defaults
 
-// Where the update is published, and how long its transfers may take.
+// Where the update is published, how long its transfers may take and how
+// large its installer may be.
 struct UpdateSettings
 {
     // Scheme, host and port: the manifest is /latest.json under it.
     QUrl root = update_defaults::updateRoot();
     DownloadTimeouts timeouts;
+    qint64 maxInstallerBytes = DownloadService::kMaxInstallerBytes;
 };
 
 // The platform behind the flow; tests replace some of it. Its services (the

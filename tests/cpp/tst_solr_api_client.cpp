@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "core/env_file.h"
 #include "core/network.h"
+#include "gzip_body.h"
 #include "loopback_server.h"
 #include "search/controller_recherche.h"
 #include "search/search_command.h"
@@ -219,7 +220,7 @@ private Q_SLOTS:
             << 401 << QByteArray("application/json") << pageJson()
             << int(SearchFailure::CredentialsRefused) << QString();
         QTest::newRow("403") << 403 << QByteArray("text/html") << QByteArray("<h1>non</h1>")
-                             << int(SearchFailure::CredentialsRefused) << QString();
+                             << int(SearchFailure::AccessRefused) << QString();
         QTest::newRow("500") << 500 << QByteArray("application/json") << pageJson()
                              << int(SearchFailure::UnexpectedStatus) << QString();
         QTest::newRow("404") << 404 << QByteArray("text/plain") << QByteArray("absent")
@@ -390,9 +391,32 @@ private Q_SLOTS:
             << int(SearchFailure::TransferCut)
             << QStringLiteral("La réponse du serveur de recherche a été interrompue en cours de "
                               "transfert.");
+        QTest::newRow("401") << LoopbackServer::response(401, "")
+                             << int(SearchFailure::CredentialsRefused)
+                             << QStringLiteral(
+                                    "Le serveur de recherche a refusé l’identifiant ou "
+                                    "le mot de passe du fichier de configuration (.env).");
+        QTest::newRow("403") << LoopbackServer::response(403, "")
+                             << int(SearchFailure::AccessRefused)
+                             << QStringLiteral("Le serveur de recherche a reconnu le compte du "
+                                               "fichier de configuration (.env), mais lui refuse "
+                                               "l’accès à la recherche.");
+        // The network layer reports a status line that is not HTTP as a
+        // connection closed: one sentence says both.
+        const QString noHttp = QStringLiteral(
+            "Le serveur de recherche n’a pas donné de réponse HTTP : il a fermé la connexion sans "
+            "répondre, ou a répondu dans un autre protocole.");
         QTest::newRow("closed before any status")
-            << QByteArray() << int(SearchFailure::ClosedWithoutAnswer)
-            << QStringLiteral("Le serveur de recherche a fermé la connexion sans répondre.");
+            << QByteArray() << int(SearchFailure::NoHttpAnswer) << noHttp;
+        QTest::newRow("another protocol's greeting")
+            << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << int(SearchFailure::NoHttpAnswer) << noHttp;
+        QTest::newRow("a status line that is not HTTP")
+            << QByteArray("HTTP/1.1 abc OK\r\nContent-Length: 2\r\n\r\n{}")
+            << int(SearchFailure::NoHttpAnswer) << noHttp;
+        QTest::newRow("compressed answer")
+            << LoopbackServer::response(200, gzip_body::of(pageJson()), json,
+                                        {"Content-Encoding: gzip"})
+            << int(SearchFailure::None) << QString();
         QTest::newRow("corrupt compressed body")
             << LoopbackServer::response(200, "pas du tout compressé", json,
                                         {"Content-Encoding: deflate"})
@@ -405,6 +429,14 @@ private Q_SLOTS:
             << int(SearchFailure::BadCompression)
             << QStringLiteral("La réponse compressée du serveur de recherche est corrompue ou "
                               "trop volumineuse une fois décompressée.");
+        // Inflating about 20 to 1, as plain text does: only the size tells
+        // this body from an answer.
+        QTest::newRow("gzip bomb inflating to 48 MB")
+            << LoopbackServer::response(200, gzip_body::repeated(gzip_body::plausiblePiece(), 48),
+                                        json, {"Content-Encoding: gzip"})
+            << int(SearchFailure::InflatedTooLarge)
+            << QStringLiteral("La réponse compressée du serveur de recherche dépasse 32 Mo une "
+                              "fois décompressée : elle a été refusée.");
         const QString tooLarge =
             QStringLiteral("La réponse du serveur de recherche est trop volumineuse (plus de "
                            "32 Mo) : elle n’a pas été lue.");

@@ -1,7 +1,11 @@
+#include "colliding_keys.h"
 #include "core/json_parse.h"
 #include "search/solr_api_response.h"
 
 #include <QTest>
+#include <cstdint>
+#include <functional>
+#include <set>
 
 using orvet::Json;
 using orvet::ModelError;
@@ -235,11 +239,19 @@ private Q_SLOTS:
             many += "\"k" + QByteArray::number(299 - i) + "\":" + QByteArray::number(i) + ',';
         many += "\"k7\":\"again\",\"k0\":null}"; // duplicates past the index threshold
 
+        // Keys of one unseeded hash value, then two of them again.
+        const QList<std::string> collidingKeys = colliding_keys::keys(300);
+        QByteArray colliding = colliding_keys::object(300);
+        colliding.chop(1);
+        colliding += ',' + colliding_keys::jsonString(collidingKeys[7]) + ":\"again\"," +
+                     colliding_keys::jsonString(collidingKeys[299]) + ":null}";
+
         QTest::newRow("member order kept")
             << QByteArray(R"({"b":1,"a":{"z":[],"y":{}},"c":2})") << true;
         QTest::newRow("duplicate: last value, first place")
             << QByteArray(R"({"a":1,"b":2,"a":3})") << true;
         QTest::newRow("300 members and duplicates") << many << true;
+        QTest::newRow("300 keys crafted to collide, and duplicates") << colliding << true;
         QTest::newRow("numbers")
             << QByteArray("[12, 12.0, -1, 1e3, 18446744073709551615, 9007199254740993, "
                           "-9223372036854775808]")
@@ -270,6 +282,26 @@ private Q_SLOTS:
         const Json linear = orvet::parseJson(input);
         QCOMPARE(linear.dump(), Json::parse(input).dump());
         QCOMPARE(orvet::parseJson(QString::fromUtf8(text)).dump(), linear.dump());
+    }
+
+    // The colliding keys above are what they claim: one value of the
+    // standard library's unseeded string hash, so an index built on it
+    // would be a list. Read with the reader's own index, each key is found.
+    void collidingKeysAreReadOneByOne()
+    {
+        const QList<std::string> keys = colliding_keys::keys(300);
+#if defined(__GLIBCXX__) && SIZE_MAX == UINT64_MAX
+        std::set<std::size_t> hashes;
+        for (const std::string &key : keys)
+            hashes.insert(std::hash<std::string>{}(key));
+        QCOMPARE(hashes.size(), std::size_t(1));
+#endif
+        const Json object = orvet::parseJson(colliding_keys::object(300).toStdString());
+        QCOMPARE(object.size(), std::size_t(300));
+        for (int i = 0; i < keys.size(); ++i) {
+            QCOMPARE(std::next(object.begin(), i).key(), keys[i]);
+            QCOMPARE(object.at(keys[i]).get<int>(), i);
+        }
     }
 };
 

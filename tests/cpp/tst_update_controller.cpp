@@ -17,6 +17,7 @@
 #include <QCoroProcess>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSignalSpy>
@@ -118,6 +119,61 @@ private:
     int _restDelayMs;
     QByteArray _received;
     bool _answered = false;
+};
+
+// A server on loopback that answers with its headers and the start of a body,
+// then sends filler bytes without end, as fast as the client takes them,
+// until the client leaves: the server of a download that never ends, or
+// that sends more than it announced.
+class EndlessServer : public QObject
+{
+public:
+    explicit EndlessServer(QByteArray start) : _start(std::move(start))
+    {
+        connect(&_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    _received += socket->readAll();
+                    if (!_received.contains("\r\n\r\n") || _answered)
+                        return;
+                    _answered = true;
+                    socket->write(_start);
+                    _fill(socket);
+                });
+                // Topped up as the client reads: a few pieces in flight at most.
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
+                    if (_answered)
+                        _fill(socket);
+                });
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    _clientLeft = true;
+                    socket->deleteLater();
+                });
+            }
+        });
+        _server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    }
+
+    [[nodiscard]] QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/update_installer.exe").arg(_server.serverPort());
+    }
+    // The client closed its connection: the transfer was stopped.
+    [[nodiscard]] bool clientLeft() const { return _clientLeft; }
+
+private:
+    void _fill(QTcpSocket *socket)
+    {
+        static const QByteArray piece(64 * 1024, 'X');
+        while (socket->bytesToWrite() < 4 * piece.size())
+            socket->write(piece);
+    }
+
+    QTcpServer _server;
+    QByteArray _start;
+    QByteArray _received;
+    bool _answered = false;
+    bool _clientLeft = false;
 };
 
 // A manifest of exactly `size` bytes, padded with spaces.
@@ -522,6 +578,18 @@ private Q_SLOTS:
         QTest::newRow("not an http address")
             << QByteArray() << 0 << "file:///etc/passwd"
             << "l’adresse du programme d’installation est invalide";
+        // Plain HTTP is for the machine's own loopback only, as for the
+        // manifest's server (every other test here downloads from it).
+        QTest::newRow("plain http to another machine")
+            << QByteArray() << 0 << "http://maj.example.org/update_installer.exe"
+            << "l’adresse du programme d’installation n’est pas en HTTPS : le téléchargement "
+               "est refusé";
+        QTest::newRow("announced over the cap")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 629145600\r\n"
+                          "Connection: close\r\n\r\nMZ")
+            << 0 << ""
+            << "le programme d’installation annoncé est trop volumineux (600 Mo, au plus "
+               "512 Mo)";
     }
 
     // The message, the button back, nothing run, the window unchanged, no
@@ -673,12 +741,16 @@ private Q_SLOTS:
         QTest::newRow("small installer") << qint64(5'000'000) << floor;
         QTest::newRow("at the floor") << qint64(600 * 32 * 1024) << floor;
         QTest::newRow("one byte more") << qint64(600 * 32 * 1024 + 1) << floor + 1;
-        QTest::newRow("1 GiB") << qint64(1024) * 1024 * 1024 << qint64(32'768'000);
-        QTest::newRow("absurd size")
-            << std::numeric_limits<qint64>::max() << qint64(24) * 24 * 3600 * 1000;
+        const qint64 ceiling = 3'600'000;
+        QTest::newRow("at the ceiling") << qint64(3600 * 32 * 1024) << ceiling;
+        QTest::newRow("one byte more") << qint64(3600 * 32 * 1024 + 1) << ceiling;
+        QTest::newRow("the largest installer") << DownloadService::kMaxInstallerBytes << ceiling;
+        QTest::newRow("1 GiB") << qint64(1024) * 1024 * 1024 << ceiling;
+        QTest::newRow("absurd size") << std::numeric_limits<qint64>::max() << ceiling;
     }
 
-    // Proportional to the announced size, never under ten minutes.
+    // Proportional to the announced size, never under ten minutes, never
+    // over an hour: the server cannot stretch it.
     void installerDeadline()
     {
         QFETCH(qint64, announced);
@@ -761,6 +833,94 @@ private Q_SLOTS:
         awaitTask(controller->downloadAndInstall(installerUrl()));
         QCOMPARE(controller->downloadProgress(), 1.0);
         QCOMPARE(_exitCodes, QList<int>{0});
+    }
+
+    // --- servers that send too much --------------------------------------
+
+    void endlessAndLyingServers_data()
+    {
+        QTest::addColumn<QByteArray>("start"); // headers and the start of the body
+        QTest::addColumn<QString>("error");    // empty: the download succeeds
+        // The client closes the connection; otherwise it keeps it for its
+        // next request and never reads what follows the announced length.
+        QTest::addColumn<bool>("stopped");
+
+        const QByteArray installer = installerBytes(QStringLiteral("signed.exe"));
+        QTest::newRow("no length, without end")
+            << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")
+            << "le programme d’installation dépasse la taille maximale de 1 Mo : le "
+               "téléchargement a été arrêté"
+            << true;
+        QTest::newRow("announces over the cap, then sends without end")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1048577\r\n\r\n")
+            << "le programme d’installation annoncé est trop volumineux (" +
+                   QLocale(QLocale::French).toString(1048577) + " octets, au plus 1 Mo)"
+            << true;
+        // What comes past the announced length is not read: the file is the
+        // announced bytes, checked as any other.
+        QTest::newRow("announces the cap, then sends without end")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1048576\r\n\r\n")
+            << QStringLiteral("le programme d’installation n’est pas authentique : ") +
+                   signing::reason::notPe
+            << false;
+        QTest::newRow("announces the installer, sends more after it")
+            << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(installer.size()) +
+                   "\r\n\r\n" + installer
+            << QString() << false;
+    }
+
+    // Stopped at the announced length or at the cap, whichever is smaller:
+    // the connection closed, the message, no file left, nothing run.
+    void endlessAndLyingServers()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QString, error);
+        QFETCH(bool, stopped);
+        EndlessServer server(start);
+        UpdateSettings settings{QUrl(_server->root()), {}, 1024 * 1024};
+        UpdateController controller(settings, testPlatform());
+        QSignalSpy failed(&controller, &UpdateController::downloadFailed);
+        QVERIFY(failed.isValid());
+
+        awaitTask(controller.downloadAndInstall(server.url()));
+
+        if (error.isEmpty()) {
+            QCOMPARE(failed.count(), 0);
+            QCOMPARE(_runner->runs, 1);
+            QCOMPARE(readFile(controller.installerPath()),
+                     installerBytes(QStringLiteral("signed.exe")));
+            QCOMPARE(_exitCodes, QList<int>{0});
+            return;
+        }
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(controller.downloadError(), error);
+        QVERIFY(!QFile::exists(controller.installerPath()));
+        QCOMPARE(_runner->runs, 0);
+        QCOMPARE(controller.isDownloading(), false);
+        if (stopped)
+            QTRY_VERIFY(server.clientLeft());
+    }
+
+    // "Annuler" against a server that never stops: the download ends as
+    // cancelled (not at the size cap), its file gone, its connection closed.
+    void cancelStopsAnEndlessDownload()
+    {
+        EndlessServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        const auto controller = makeController();
+        QSignalSpy failed(controller.get(), &UpdateController::downloadFailed);
+        QVERIFY(failed.isValid());
+
+        QCoro::Task<> attempt = controller->downloadAndInstall(server.url());
+        const QString path = controller->installerPath();
+        QTRY_VERIFY(QFileInfo(path).size() > 0);
+        controller->cancelDownload();
+        awaitTask(std::move(attempt));
+
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(controller->isDownloading(), false);
+        QVERIFY(!QFile::exists(path));
+        QTRY_VERIFY(server.clientLeft());
+        QCOMPARE(_runner->runs, 0);
     }
 
     // Nothing to stop before the download or once it is over: verification
