@@ -18,6 +18,7 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -32,15 +33,18 @@ std::int64_t monotonicNs()
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// FNV-1a over the sampled rows of the rectangle.
+// FNV-1a over the sampled rows of the rectangle. The rows are asked for all
+// at once, then read: one round trip to the X server, not one a row.
 std::uint64_t sample(xcb_connection_t *connection, xcb_window_t root, int x, int y, int width,
                      int height)
 {
+    std::vector<xcb_get_image_cookie_t> cookies;
+    for (int row = y; row < y + height; row += 8)
+        cookies.push_back(xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root,
+                                        std::int16_t(x), std::int16_t(row), std::uint16_t(width),
+                                        1, ~0u));
     std::uint64_t hash = 1469598103934665603ull;
-    for (int row = y; row < y + height; row += 8) {
-        const xcb_get_image_cookie_t cookie =
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, std::int16_t(x),
-                          std::int16_t(row), std::uint16_t(width), 1, ~0u);
+    for (const xcb_get_image_cookie_t cookie : cookies) {
         xcb_get_image_reply_t *reply = xcb_get_image_reply(connection, cookie, nullptr);
         if (!reply)
             continue;
