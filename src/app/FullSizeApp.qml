@@ -48,6 +48,17 @@ FocusScope {
         onActivated: screen.focusSearchField(true)
     }
 
+    // A dialog or the side menu is open over the screen: behind a modal,
+    // assistive technology finds nothing, as the mouse and the keyboard don't.
+    readonly property bool _modalOpen: drawer.visible
+        || (WidgetReponsesTrouvesState.globalKey !== null
+            && WidgetReponsesTrouvesState.globalKey.fullTextDialog !== null)
+
+    AccessibleRegion {
+        objectName: "screenRegion"
+        anchors.fill: parent
+        covered: screen._modalOpen
+
     // The whole screen moves the window.
     WindowDragArea {
         anchors.fill: parent
@@ -100,6 +111,7 @@ FocusScope {
             }
         }
     }
+    }
 
     Component {
         id: banner
@@ -110,6 +122,17 @@ FocusScope {
             contentWidth: availableWidth
             contentHeight: consignes.implicitHeight + 32
             clip: true
+
+            Binding {
+                target: bannerRegion.ScrollBar.vertical
+                property: "Accessible.name"
+                value: "Faire défiler les consignes"
+            }
+            Binding {
+                target: bannerRegion.ScrollBar.horizontal
+                property: "Accessible.name"
+                value: "Faire défiler les consignes horizontalement"
+            }
 
             // The free space around the banner moves the window as well: the
             // scrolling region would otherwise keep those presses.

@@ -27,6 +27,7 @@ Item {
             BusyIndicator {
                 anchors.centerIn: parent
                 running: true
+                Accessible.name: "Recherche de mise à jour"
             }
             // With no title bar yet, the keyboard can still end the program.
             Shortcut {
