@@ -59,58 +59,58 @@ FocusScope {
         anchors.fill: parent
         covered: screen._modalOpen
 
-    // The whole screen moves the window.
-    WindowDragArea {
-        anchors.fill: parent
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.frame
-        border.color: "#D0D0D0"
-    }
-
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 1
-        spacing: 0
-
-        CustomAppBar {
-            Layout.fillWidth: true
-            onMinimize: screen.toggle()
-            onMenuRequested: drawer.open()
+        // The whole screen moves the window.
+        WindowDragArea {
+            anchors.fill: parent
         }
 
-        Item {
-            id: body
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.frame
+            border.color: "#D0D0D0"
+        }
 
-            // Drags the window too, but a double click here does nothing.
-            WindowDragArea {
-                objectName: "bodyDragArea"
-                anchors.fill: parent
-                maximizeOnDoubleClick: false
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 1
+            spacing: 0
+
+            CustomAppBar {
+                Layout.fillWidth: true
+                onMinimize: screen.toggle()
+                onMenuRequested: drawer.open()
             }
 
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
+            Item {
+                id: body
+                Layout.fillWidth: true
+                Layout.fillHeight: true
 
-                RechercheSection {
-                    id: search
-                    Layout.fillWidth: true
+                // Drags the window too, but a double click here does nothing.
+                WindowDragArea {
+                    objectName: "bodyDragArea"
+                    anchors.fill: parent
+                    maximizeOnDoubleClick: false
                 }
 
-                Loader {
-                    objectName: "bodyContent"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    sourceComponent: RechercheController.isFirstSearch ? banner : results
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 0
+
+                    RechercheSection {
+                        id: search
+                        Layout.fillWidth: true
+                    }
+
+                    Loader {
+                        objectName: "bodyContent"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        sourceComponent: RechercheController.isFirstSearch ? banner : results
+                    }
                 }
             }
         }
-    }
     }
 
     Component {

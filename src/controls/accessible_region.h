@@ -25,7 +25,7 @@ public:
 
     // The accessible items of the region, as its parent would have listed
     // them; none while it is covered.
-    [[nodiscard]] QList<QQuickItem *> accessibleChildren() const;
+    Q_INVOKABLE [[nodiscard]] QList<QQuickItem *> accessibleChildren() const;
 
 Q_SIGNALS:
     void coveredChanged();

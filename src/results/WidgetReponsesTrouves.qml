@@ -242,12 +242,15 @@ Item {
 
     // An answer is in (a search or a further page): its count is told once
     // the rows are there.
-    Connections {
-        target: RechercheController
-        function onIsLoadingChanged() {
-            if (!RechercheController.isLoading)
-                Qt.callLater(view._announceCount)
-        }
+    readonly property bool _loading: RechercheController.isLoading
+    on_LoadingChanged: {
+        if (!_loading)
+            announceTimer.restart()
+    }
+    Timer {
+        id: announceTimer
+        interval: 0
+        onTriggered: view._announceCount()
     }
 
     Timer {

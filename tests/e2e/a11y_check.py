@@ -54,6 +54,8 @@ MODAL_ROLES = {pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT}
 
 MARKUP = re.compile(r"<[A-Za-z/!][^>]*>")
 REFERENCE = re.compile(r"&(#[0-9]+|#x[0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);")
+# Open, closed and selected said as words in a name rather than as states.
+STATE_WORDS = re.compile(r", (ouvert|fermé|sélectionné|texte affiché)$")
 COUNT = re.compile(r"\d+ résultat\(s\) affiché\(s\) sur \d+ trouvé\(s\)")
 FIND_COUNT = re.compile(r"(Occurrence \d+ sur \d+|Aucune occurrence|\d+ / \d+)")
 
@@ -306,6 +308,13 @@ class Check:
             for text in (node.name, node.description):
                 if MARKUP.search(text) or REFERENCE.search(text):
                     self.fail(label, "text", f"{where} holds markup or a character reference: {text!r}")
+            if node.role == pyatspi.ROLE_FRAME and not node.name:
+                self.fail(label, "named", "the window has no name")
+            if STATE_WORDS.search(node.name):
+                self.fail(label, "state", f"{where} says its state in its name")
+            if node.role == pyatspi.ROLE_LIST_ITEM and not any(
+                    a.role in (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX) for a in node.ancestors()):
+                self.fail(label, "role", f"{where} is a list item outside any list")
             if node.has(pyatspi.STATE_EDITABLE) and node.name not in EDITABLE_FIELDS:
                 self.fail(label, "editable", f"{where} is reported editable")
             if modals and not any(m is node or m in node.ancestors() for m in modals) \
@@ -376,6 +385,14 @@ def main_screens(check):
     check.key("ctrl+l", count=False)
     check.wait_for("the search field after the side menu", lambda n: n.name == "Que recherchez-vous ?"
                    and n.has(pyatspi.STATE_FOCUSED), timeout=5)
+
+    # An empty search is refused with a message that is told.
+    start = check.events.mark("empty search")
+    check.key("Return", count=False)
+    told = check.announced("start", start, re.compile(r"Veuillez renseigner votre recherche"),
+                           "the validation message")
+    print("told after an empty search:", told)
+    check.screen("validation", check.tree())
 
     # The keyboard-only task, every screen on the way held to the rules.
     start = check.events.mark("search")

@@ -458,6 +458,22 @@ TestCase {
         tryCompare(close, "visible", false)
     }
 
+    // Behind the open drawer, assistive technology finds nothing of the
+    // screen; closed, the screen is there again.
+    function test_17b_theScreenUnderTheDrawerLeavesTheAccessibilityTree() {
+        const screen = createTemporaryObject(fullSizeComponent, testCase)
+        const region = findChild(screen, "screenRegion")
+        verify(region)
+        compare(region.covered, false)
+        verify(region.accessibleChildren().length > 0)
+        findChild(screen, "menuButton").clicked()
+        tryCompare(region, "covered", true)
+        compare(region.accessibleChildren().length, 0)
+        keyClick(Qt.Key_Escape)
+        tryCompare(region, "covered", false)
+        verify(region.accessibleChildren().length > 0)
+    }
+
     Component {
         id: updateScreenComponent
         UpdateScreen {
