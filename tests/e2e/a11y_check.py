@@ -361,12 +361,14 @@ class Check:
         return None
 
     def report(self):
-        for line in self.known:
-            print("known gap:", line)
-        for line in self.failures:
-            print("FAIL:", line)
-        print(f"command keys of the keyboard task: {self.keys} (at most {KEY_BUDGET})")
-        print(f"{len(self.failures)} failed, {len(self.known)} known; trees and events in {self.artifacts}")
+        lines = [f"known gap: {line}" for line in self.known]
+        lines += [f"FAIL: {line}" for line in self.failures]
+        lines.append(f"command keys of the keyboard task: {self.keys} (at most {KEY_BUDGET})")
+        lines.append(f"{len(self.failures)} failed, {len(self.known)} known; trees and events in "
+                     f"{self.artifacts}")
+        with open(os.path.join(self.artifacts, "summary.txt"), "w", encoding="utf-8") as out:
+            out.write("\n".join(lines) + "\n")
+        print("\n".join(lines))
         return 1 if self.failures else 0
 
 
