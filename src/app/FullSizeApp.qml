@@ -167,5 +167,11 @@ FocusScope {
     MenuDrawer {
         id: drawer
         height: screen.height
+        // Opened with the mouse, it leaves the keyboard nowhere once closed:
+        // back to the field rather than a window where no key does anything.
+        onClosed: {
+            if (!screen.activeFocus)
+                screen.focusSearchField(false)
+        }
     }
 }

@@ -472,6 +472,13 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(region, "covered", false)
         verify(region.accessibleChildren().length > 0)
+
+        // Opened with the mouse and closed, the keyboard is in the field.
+        mouseClick(findChild(screen, "menuButton"))
+        tryCompare(region, "covered", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(region, "covered", false)
+        tryCompare(findChild(screen, "searchField"), "activeFocus", true)
     }
 
     Component {
