@@ -25,6 +25,7 @@ Item {
             color: "white"
             AppBusyIndicator {
                 anchors.centerIn: parent
+                Accessible.name: "Recherche de mise à jour"
             }
             // With no title bar yet, the keyboard can still end the program.
             Shortcut {

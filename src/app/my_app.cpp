@@ -78,7 +78,8 @@ bool MyApp::start()
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->setUiLanguage(QStringLiteral("fr_FR"));
     CachedNetworkFactory::install(engine); // the guides' logos, cached on disk
-    view->setTitle(QString());
+    // The window's name for assistive technology and the task switcher.
+    view->setTitle(QStringLiteral("Orvet - Le Gentleman Passeur"));
     // The icon only after the first frame: reading it loads the image plugins.
     QObject::connect(
         view, &QQuickWindow::afterRendering, view,
