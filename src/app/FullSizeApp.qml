@@ -48,54 +48,66 @@ FocusScope {
         onActivated: screen.focusSearchField(true)
     }
 
-    // The whole screen moves the window.
-    WindowDragArea {
-        anchors.fill: parent
-    }
+    // A dialog or the side menu is open over the screen: behind a modal,
+    // assistive technology finds nothing, as the mouse and the keyboard don't.
+    readonly property bool _modalOpen: drawer.visible
+        || (WidgetReponsesTrouvesState.globalKey !== null
+            && WidgetReponsesTrouvesState.globalKey.fullTextDialog !== null)
 
-    Rectangle {
+    AccessibleRegion {
+        objectName: "screenRegion"
         anchors.fill: parent
-        color: Theme.frame
-        border.color: "#D0D0D0"
-    }
+        covered: screen._modalOpen
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 1
-        spacing: 0
-
-        CustomAppBar {
-            Layout.fillWidth: true
-            onMinimize: screen.toggle()
-            onMenuRequested: drawer.open()
+        // The whole screen moves the window.
+        WindowDragArea {
+            anchors.fill: parent
         }
 
-        Item {
-            id: body
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.frame
+            border.color: "#D0D0D0"
+        }
 
-            // Drags the window too, but a double click here does nothing.
-            WindowDragArea {
-                objectName: "bodyDragArea"
-                anchors.fill: parent
-                maximizeOnDoubleClick: false
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 1
+            spacing: 0
+
+            CustomAppBar {
+                Layout.fillWidth: true
+                onMinimize: screen.toggle()
+                onMenuRequested: drawer.open()
             }
 
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
+            Item {
+                id: body
+                Layout.fillWidth: true
+                Layout.fillHeight: true
 
-                RechercheSection {
-                    id: search
-                    Layout.fillWidth: true
+                // Drags the window too, but a double click here does nothing.
+                WindowDragArea {
+                    objectName: "bodyDragArea"
+                    anchors.fill: parent
+                    maximizeOnDoubleClick: false
                 }
 
-                Loader {
-                    objectName: "bodyContent"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    sourceComponent: RechercheController.isFirstSearch ? banner : results
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 0
+
+                    RechercheSection {
+                        id: search
+                        Layout.fillWidth: true
+                    }
+
+                    Loader {
+                        objectName: "bodyContent"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        sourceComponent: RechercheController.isFirstSearch ? banner : results
+                    }
                 }
             }
         }
@@ -110,6 +122,17 @@ FocusScope {
             contentWidth: availableWidth
             contentHeight: consignes.implicitHeight + 32
             clip: true
+
+            Binding {
+                target: bannerRegion.ScrollBar.vertical
+                property: "Accessible.name"
+                value: "Faire défiler les consignes"
+            }
+            Binding {
+                target: bannerRegion.ScrollBar.horizontal
+                property: "Accessible.name"
+                value: "Faire défiler les consignes horizontalement"
+            }
 
             // The free space around the banner moves the window as well: the
             // scrolling region would otherwise keep those presses.
@@ -144,5 +167,11 @@ FocusScope {
     MenuDrawer {
         id: drawer
         height: screen.height
+        // Opened with the mouse, it leaves the keyboard nowhere once closed:
+        // back to the field rather than a window where no key does anything.
+        onClosed: {
+            if (!screen.activeFocus)
+                screen.focusSearchField(false)
+        }
     }
 }

@@ -80,7 +80,8 @@ Drawer {
             }
         }
 
-        ItemDelegate {
+        // A button drawn as a menu entry: an action, not an entry of a list.
+        AbstractButton {
             id: clearHistory
             objectName: "clearHistoryEntry"
             Layout.fillWidth: true
@@ -88,10 +89,21 @@ Drawer {
             text: "Effacer l’historique"
             enabled: QueryHistory.count > 0
             focusPolicy: Qt.StrongFocus
+            hoverEnabled: true
+            padding: 16
+            topPadding: 0
+            bottomPadding: 0
             Accessible.description: "Oublie les recherches gardées sur cet ordinateur"
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             onClicked: QueryHistory.clear()
+
+            contentItem: Label {
+                text: clearHistory.text
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                color: clearHistory.enabled ? clearHistory.Material.foreground : clearHistory.Material.hintTextColor
+            }
 
             // Plain colours rather than the style's ripple, which the
             // software scene graph draws elsewhere in the window.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Orvet
 
 // The window's home: a waiting screen until the update check ends, then the
@@ -24,9 +23,9 @@ Item {
         Rectangle {
             objectName: "waitingScreen"
             color: "white"
-            BusyIndicator {
+            AppBusyIndicator {
                 anchors.centerIn: parent
-                running: true
+                Accessible.name: "Recherche de mise à jour"
             }
             // With no title bar yet, the keyboard can still end the program.
             Shortcut {

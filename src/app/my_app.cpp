@@ -5,6 +5,7 @@
 #include "core/env_file.h"
 #include "core/network.h"
 #include "guides/cached_network.h"
+#include "search/controller_recherche.h"
 #include "window/scene_graph_backend.h"
 #include "window/window_manager.h"
 
@@ -77,7 +78,8 @@ bool MyApp::start()
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->setUiLanguage(QStringLiteral("fr_FR"));
     CachedNetworkFactory::install(engine); // the guides' logos, cached on disk
-    view->setTitle(QString());
+    // The window's name for assistive technology and the task switcher.
+    view->setTitle(QStringLiteral("Orvet - Le Gentleman Passeur"));
     // The icon only after the first frame: reading it loads the image plugins.
     QObject::connect(
         view, &QQuickWindow::afterRendering, view,
@@ -96,6 +98,10 @@ bool MyApp::start()
         ControllerServices{_windowManager, _display, _preferences, _socInfoApi, _solrApiClient,
                            _browser, RechercheController::Addresses::fromBuild(), UpdateSettings{},
                            std::move(updatePlatform)});
+    // An answer of thousands of hits leaves megabytes freed once a new one
+    // replaces it: given back to the system when the views have let go.
+    QObject::connect(_controllers.recherche, &RechercheController::documentsReplaced,
+                     &_freedMemory, &FreedMemoryRelease::schedule);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml")));
     return view->status() != QQuickView::Error;
 }

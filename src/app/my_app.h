@@ -2,6 +2,7 @@
 
 #include "app/passeur_agent.h"
 #include "core/browser.h"
+#include "core/freed_memory.h"
 #include "core/preferences.h"
 #include "guides/soc_info_api.h"
 #include "search/query_history.h"
@@ -57,6 +58,7 @@ private:
     PlatformInstallerRunner _installerRunner;
     QueryHistory _queryHistory;
     AppShell _shell;
+    FreedMemoryRelease _freedMemory;
     Controllers _controllers;
 };
 

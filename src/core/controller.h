@@ -2,8 +2,20 @@
 
 #include <QObject>
 #include <qqmlintegration.h>
+#include <utility>
 
 namespace orvet {
+
+// Stores `value` in `member` and emits `changed` of `owner` only when it
+// differs: the one shape of every property setter.
+template<typename Owner, typename Member, typename Value>
+void assignAndNotify(Owner *owner, Member &member, Value &&value, void (Owner::*changed)())
+{
+    if (member == value)
+        return;
+    member = std::forward<Value>(value);
+    Q_EMIT(owner->*changed)();
+}
 
 // Base of the controllers: long-lived state holders registered once in the
 // ControllerRegistry. Views bound to a controller as a whole are rebuilt when

@@ -1,6 +1,7 @@
 #include "core/json_fields.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace orvet::json_fields {
 
@@ -38,6 +39,11 @@ std::int64_t requireInt64(const Json &object, const char *key)
     if (value.is_number_integer())
         return value.get<std::int64_t>();
     throw ModelError(std::string("member \"") + key + "\" is not an integer");
+}
+
+Json fromQString(const QString &text)
+{
+    return text.toStdString();
 }
 
 } // namespace orvet::json_fields

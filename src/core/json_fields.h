@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 
 namespace orvet {
 
+// The models' headers name it only: the whole library is for the files that
+// read and write it.
 using Json = nlohmann::ordered_json;
 
 // Thrown by fromJson when a document does not have the shape it must have.
@@ -28,10 +30,7 @@ QString requireString(const Json &object, const char *key);
 // A JSON integer (no fraction, no exponent) that fits in 64 signed bits.
 std::int64_t requireInt64(const Json &object, const char *key);
 
-inline Json fromQString(const QString &text)
-{
-    return text.toStdString();
-}
+Json fromQString(const QString &text);
 
 } // namespace json_fields
 } // namespace orvet

@@ -2,6 +2,8 @@
 
 #include "core/json_fields.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QString>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #include "guides/soc_model.h"
 
+#include <nlohmann/json.hpp>
+
 namespace orvet {
 
 namespace {

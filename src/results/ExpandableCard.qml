@@ -26,8 +26,14 @@ Item {
     implicitHeight: topGap + 4 + headerRow.implicitHeight + (lastInGroup ? 4 : 0)
     height: implicitHeight
 
+    // Open or closed is a state: a toggle, checked while open (Qt Quick 6.4
+    // has no expanded state for its items). The marked row, when the list
+    // has the keyboard, is the one a screen reader follows.
     Accessible.role: Accessible.Button
-    Accessible.name: headerText + (cardOpen ? ", ouvert" : ", fermé")
+    Accessible.name: headerText
+    Accessible.checkable: true
+    Accessible.checked: cardOpen
+    Accessible.focused: current
 
     CardSlice {
         x: 16 - shade
@@ -76,7 +82,13 @@ Item {
             focusPolicy: Qt.NoFocus
             hoverEnabled: true
             readonly property string tip: card.cardOpen ? "Réduire" : "Déplier"
-            Accessible.name: tip
+            // Named for its group, the state apart, like the row: a toggle
+            // drawn as the card is, the page deciding.
+            Accessible.name: "Voir le groupe : " + card.headerText
+            checkable: true
+            Binding on checked {
+                value: card.cardOpen
+            }
             onClicked: card.toggleRequested()
 
             // Left of the chevron, on the header's own free space: above it

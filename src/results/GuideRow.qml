@@ -30,7 +30,8 @@ AbstractButton {
     leftPadding: 8
     rightPadding: 8
 
-    readonly property string tip: Theme.toolTipText(label)
+    // Shown as written: the tooltip reads no markup.
+    readonly property string tip: label
 
     // Right of the side bar: above, it would cover the guide before.
     Loader {
@@ -55,7 +56,11 @@ AbstractButton {
     }
     Accessible.role: Accessible.Button
     Accessible.name: keyText + (label !== "" ? ", " + label : "") + ", " + count + " résultat(s)"
-                     + (selected ? ", sélectionné" : "")
+    // The selection is a state; the marked row, when the list has the
+    // keyboard, is the one a screen reader follows.
+    Accessible.selectable: true
+    Accessible.selected: selected
+    Accessible.focused: current
 
     background: Rectangle {
         color: row.current ? "#E3F2FD" : row.hovered ? "#F5F5F5" : "transparent"

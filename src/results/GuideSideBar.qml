@@ -89,6 +89,8 @@ Item {
             ToolTip.text: "Tous les Socles"
             Accessible.role: Accessible.Button
             Accessible.name: "Tous les Socles"
+            Accessible.selectable: true
+            Accessible.selected: bar.selectedKey === undefined
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             Keys.onDownPressed: {

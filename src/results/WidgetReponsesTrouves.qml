@@ -109,6 +109,26 @@ Item {
 
     function _select(key) {
         ExpansionController.setSelectedKey(key)
+        _announceCount()
+    }
+
+    // The count line, or why nothing is shown, told to a screen reader
+    // after each answer and each guide chosen: the keyboard stays where it is.
+    function _announceCount() {
+        announcer.announce(_failureAlone ? RechercheController.failureText : headerText.text)
+    }
+
+    // A part of a row's own making, found by its name.
+    function _partOf(item, name) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.objectName === name)
+                return child
+            const found = _partOf(child, name)
+            if (found)
+                return found
+        }
+        return null
     }
 
     function _toggleCard(title: string, open: bool) {
@@ -215,6 +235,24 @@ Item {
         id: messageBar
     }
 
+    Announcer {
+        id: announcer
+        objectName: "resultsAnnouncer"
+    }
+
+    // An answer is in (a search or a further page): its count is told once
+    // the rows are there.
+    readonly property bool _loading: RechercheController.isLoading
+    on_LoadingChanged: {
+        if (!_loading)
+            announceTimer.restart()
+    }
+    Timer {
+        id: announceTimer
+        interval: 0
+        onTriggered: view._announceCount()
+    }
+
     Timer {
         id: cardAnimation
         interval: 320
@@ -261,6 +299,7 @@ Item {
             spacing: 12
 
             Label {
+                id: headerText
                 objectName: "headerText"
                 Layout.alignment: Qt.AlignVCenter
                 text: resultsModel.shownCount + " résultat(s) affiché(s) sur "
@@ -349,11 +388,11 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            AppBusyIndicator {
                 objectName: "busyIndicator"
                 anchors.centerIn: parent
                 running: RechercheController.isLoading
-                visible: running
+                Accessible.name: "Recherche en cours"
             }
 
             Label {
@@ -374,7 +413,9 @@ Item {
                 // is on its way; they are kept, not rebuilt.
                 visible: !RechercheController.isLoading
                 model: resultsModel
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                    Accessible.name: "Faire défiler les résultats"
+                }
                 topMargin: 8
                 // Keeps the last card clear of the window's bottom edge.
                 bottomMargin: 48
@@ -440,6 +481,35 @@ Item {
                         HighlightText {
                             id: entry
                             width: ListView.view.width
+                            // Whether its text shows is a state, the toggle's;
+                            // the marked row, when the list has the keyboard,
+                            // is the one a screen reader follows.
+                            Accessible.name: entry.badgeText + ", " + entry.titleText
+                            Accessible.focused: entry.current
+
+                            // The row's toggle, named for its hit (its tooltip
+                            // says what a press does), checked while the text
+                            // shows.
+                            property Item _toggle: null
+                            Component.onCompleted: _toggle = view._partOf(entry, "toggleButton")
+                            Binding {
+                                target: entry._toggle
+                                property: "Accessible.name"
+                                value: "Voir le texte : " + entry.titleText
+                                when: entry._toggle !== null
+                            }
+                            Binding {
+                                target: entry._toggle
+                                property: "Accessible.checkable"
+                                value: true
+                                when: entry._toggle !== null
+                            }
+                            Binding {
+                                target: entry._toggle
+                                property: "Accessible.checked"
+                                value: entry.entryOpen
+                                when: entry._toggle !== null
+                            }
                             onToggleRequested: {
                                 resultsList.currentIndex = entry.index
                                 view._toggleEntry(entry.hitId, entry.entryOpen)

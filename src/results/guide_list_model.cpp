@@ -5,47 +5,46 @@
 
 namespace orvet {
 
-GuideListModel::GuideListModel(QObject *parent) : QAbstractListModel(parent) {}
+GuideListModel::GuideListModel(QObject *parent) : ResultsSourceModel(parent) {}
 
 GuideListModel::GuideListModel(RechercheController *search, ExpansionController *expansion,
                                SocInfoController *guides, QObject *parent)
-    : QAbstractListModel(parent)
+    : ResultsSourceModel(parent)
 {
     setSearch(search);
     setExpansion(expansion);
     setGuides(guides);
 }
 
-void GuideListModel::setSearch(RechercheController *search)
+void GuideListModel::_follow(RechercheController *search)
 {
-    if (!replaceSource(_recherche, search, this, [this](auto *source) {
-            connect(source, &RechercheController::documentsChanged, this,
-                    &GuideListModel::_recount);
-        }))
-        return;
-    _recount();
-    Q_EMIT searchChanged();
+    connect(search, &RechercheController::documentsChanged, this, &GuideListModel::_recount);
 }
 
-void GuideListModel::setExpansion(ExpansionController *expansion)
+void GuideListModel::_follow(ExpansionController *expansion)
 {
-    if (!replaceSource(_expansion, expansion, this, [this](auto *source) {
-            connect(source, &ExpansionController::selectedKeyChanged, this,
-                    &GuideListModel::_onSelectionChanged);
-        }))
-        return;
-    _onSelectionChanged();
-    Q_EMIT expansionChanged();
+    connect(expansion, &ExpansionController::selectedKeyChanged, this,
+            &GuideListModel::_onSelectionChanged);
 }
 
-void GuideListModel::setGuides(SocInfoController *guides)
+void GuideListModel::_follow(SocInfoController *guides)
 {
-    if (!replaceSource(_socInfo, guides, this, [this](auto *source) {
-            connect(source, &SocInfoController::socInfoChanged, this, &GuideListModel::_rebuild);
-        }))
-        return;
-    _rebuild();
-    Q_EMIT guidesChanged();
+    connect(guides, &SocInfoController::socInfoChanged, this, &GuideListModel::_rebuild);
+}
+
+void GuideListModel::_sourceReplaced(Source source)
+{
+    switch (source) {
+    case Source::Search:
+        _recount();
+        break;
+    case Source::Expansion:
+        _onSelectionChanged();
+        break;
+    case Source::Guides:
+        _rebuild();
+        break;
+    }
 }
 
 int GuideListModel::rowCount(const QModelIndex &parent) const

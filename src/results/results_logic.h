@@ -4,29 +4,11 @@
 
 #include <QHash>
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringView>
 #include <optional>
 
 namespace orvet {
-
-// Replaces the source `held` that `receiver` follows by `given`: the old
-// one's connections to `receiver` are cut and `follow` makes the new one's.
-// False when it was already that source.
-template<typename T, typename Follow>
-bool replaceSource(QPointer<T> &held, T *given, QObject *receiver, Follow follow)
-{
-    if (held == given)
-        return false;
-    if (held)
-        QObject::disconnect(held, nullptr, receiver, nullptr);
-    held = given;
-    if (held)
-        follow(held.data());
-    return true;
-}
 
 // Whether `doc` is a hit of the guide `key`. No key, or a key holding "all"
 // (case-sensitive, anywhere in it), filters nothing.

@@ -8,11 +8,11 @@
 
 namespace orvet {
 
-ResultsModel::ResultsModel(QObject *parent) : QAbstractListModel(parent) {}
+ResultsModel::ResultsModel(QObject *parent) : ResultsSourceModel(parent) {}
 
 ResultsModel::ResultsModel(RechercheController *search, ExpansionController *expansion,
                            SocInfoController *guides, QObject *parent)
-    : QAbstractListModel(parent)
+    : ResultsSourceModel(parent)
 {
     setExpansion(expansion);
     setGuides(guides);
@@ -21,45 +21,27 @@ ResultsModel::ResultsModel(RechercheController *search, ExpansionController *exp
 
 ResultsModel::~ResultsModel() = default;
 
-void ResultsModel::setSearch(RechercheController *search)
+void ResultsModel::_follow(RechercheController *search)
 {
-    if (!replaceSource(_recherche, search, this, [this](auto *source) {
-            // The query is not followed: the hits held keep the highlight of the
-            // query they answer until a new answer replaces them.
-            connect(source, &RechercheController::documentsReplaced, this,
-                    &ResultsModel::_rebuildAll);
-            connect(source, &RechercheController::documentsAppended, this,
-                    &ResultsModel::_onDocumentsAppended);
-        }))
-        return;
-    _rebuildAll();
-    Q_EMIT searchChanged();
+    // The query is not followed: the hits held keep the highlight of the
+    // query they answer until a new answer replaces them.
+    connect(search, &RechercheController::documentsReplaced, this, &ResultsModel::_rebuildAll);
+    connect(search, &RechercheController::documentsAppended, this,
+            &ResultsModel::_onDocumentsAppended);
 }
 
-void ResultsModel::setExpansion(ExpansionController *expansion)
+void ResultsModel::_follow(ExpansionController *expansion)
 {
-    if (!replaceSource(_expansion, expansion, this, [this](auto *source) {
-            connect(source, &ExpansionController::selectedKeyChanged, this,
-                    &ResultsModel::_onSelectionChanged);
-            // A card's flag announces itself through refreshViews().
-            connect(source, &Controller::viewsRefreshed, this, &ResultsModel::_sync);
-            connect(source, &ExpansionController::expandedHighlightChanged, this,
-                    &ResultsModel::_sync);
-        }))
-        return;
-    _rebuildAll();
-    Q_EMIT expansionChanged();
+    connect(expansion, &ExpansionController::selectedKeyChanged, this,
+            &ResultsModel::_onSelectionChanged);
+    // A card's flag announces itself through refreshViews().
+    connect(expansion, &Controller::viewsRefreshed, this, &ResultsModel::_sync);
+    connect(expansion, &ExpansionController::expandedHighlightChanged, this, &ResultsModel::_sync);
 }
 
-void ResultsModel::setGuides(SocInfoController *guides)
+void ResultsModel::_follow(SocInfoController *guides)
 {
-    if (!replaceSource(_socInfo, guides, this, [this](auto *source) {
-            connect(source, &SocInfoController::socInfoChanged, this,
-                    &ResultsModel::_onBadgesChanged);
-        }))
-        return;
-    _rebuildAll();
-    Q_EMIT guidesChanged();
+    connect(guides, &SocInfoController::socInfoChanged, this, &ResultsModel::_onBadgesChanged);
 }
 
 void ResultsModel::classBegin()

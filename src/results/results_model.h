@@ -1,15 +1,11 @@
 #pragma once
 
-#include "guides/soc_info_controller.h"
-#include "results/expansion_controller.h"
+#include "results/results_source_model.h"
 #include "results/text_highlight.h"
-#include "search/controller_recherche.h"
 #include "search/solr_document.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <optional>
@@ -25,17 +21,12 @@ namespace orvet {
 // the guides' colours and labels. A new answer resets the list once; a new
 // page, a guide selection or a toggle inserts, removes or updates only the
 // rows concerned.
-class ResultsModel : public QAbstractListModel, public QQmlParserStatus
+// (The base named in full: QML's type registrar finds a base by that name.)
+class ResultsModel : public orvet::ResultsSourceModel, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    // The sources, given by the view; any may be null. Setting one follows
-    // it from then on and brings the rows up to date with it.
-    Q_PROPERTY(orvet::RechercheController *search READ search WRITE setSearch NOTIFY searchChanged)
-    Q_PROPERTY(orvet::ExpansionController *expansion READ expansion WRITE setExpansion NOTIFY
-                   expansionChanged)
-    Q_PROPERTY(orvet::SocInfoController *guides READ guides WRITE setGuides NOTIFY guidesChanged)
     // Hits passing the guide filter, and hits loaded.
     Q_PROPERTY(int shownCount READ shownCount NOTIFY countsChanged)
     Q_PROPERTY(int loadedCount READ loadedCount NOTIFY countsChanged)
@@ -83,13 +74,6 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    [[nodiscard]] RechercheController *search() const { return _recherche; }
-    [[nodiscard]] ExpansionController *expansion() const { return _expansion; }
-    [[nodiscard]] SocInfoController *guides() const { return _socInfo; }
-    void setSearch(RechercheController *search);
-    void setExpansion(ExpansionController *expansion);
-    void setGuides(SocInfoController *guides);
-
     // Declared in QML, the rows are built once every source is given.
     void classBegin() override;
     void componentComplete() override;
@@ -98,12 +82,14 @@ public:
     [[nodiscard]] int loadedCount() const { return int(_docs.size()); }
 
 Q_SIGNALS:
-    void searchChanged();
-    void expansionChanged();
-    void guidesChanged();
     void countsChanged();
 
 private:
+    void _follow(RechercheController *search) override;
+    void _follow(ExpansionController *expansion) override;
+    void _follow(SocInfoController *guides) override;
+    void _sourceReplaced(Source) override { _rebuildAll(); }
+
     struct Group
     {
         QString title;
@@ -146,9 +132,6 @@ private:
     void _announceCounts();
     const DocText &_text(int doc, int role) const;
 
-    QPointer<RechercheController> _recherche;
-    QPointer<ExpansionController> _expansion;
-    QPointer<SocInfoController> _socInfo;
     bool _declaring = false;
 
     QList<SolrDocument> _docs;

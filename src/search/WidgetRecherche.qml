@@ -32,6 +32,11 @@ ColumnLayout {
     // refused, anything else (spaces too) is accepted as typed.
     function _validate() {
         _error = field.text.length === 0 ? "Veuillez renseigner votre recherche" : ""
+        if (_error !== "") {
+            // Shown anew, so that a screen reader reads it at each refusal.
+            validationMessage.visible = false
+            validationMessage.visible = Qt.binding(() => box._error !== "")
+        }
         return _error === ""
     }
 
@@ -50,20 +55,20 @@ ColumnLayout {
     function submitWithEnter() {
         if (!_validate())
             return
-        _remember(field.text)
         _resetResultsView()
         RechercheController.startFetchData(field.text)
         RechercheController.showFilterButton = true
+        _remember(field.text)
     }
 
     function submitWithSendButton() {
         if (!_validate())
             return
-        _remember(field.text)
         _resetResultsView()
         if (SocInfoController.needsRefetch())
             SocInfoController.startFetchSocInfo()
         RechercheController.startFetchData(field.text)
+        _remember(field.text)
     }
 
     function _showRecalled() {
@@ -97,6 +102,7 @@ ColumnLayout {
         // The selection outlives the context menu taking the focus.
         persistentSelection: contextMenu.visible
         Accessible.name: "Que recherchez-vous ?"
+        Accessible.description: box._error
 
         // The last query, read once: what was typed and not submitted is lost
         // when the screen is built again.
@@ -212,12 +218,17 @@ ColumnLayout {
         }
     }
 
+    // An alert, which a screen reader reads as it shows; the field tells it
+    // too, as its description, while it stands.
     Label {
+        id: validationMessage
         objectName: "validationMessage"
         visible: box._error !== ""
         text: box._error
         color: Theme.error
         leftPadding: 12
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
     }
 
     RowLayout {

@@ -275,54 +275,6 @@ QString RechercheController::describeFailure(const SearchFailureInfo &failure)
     return tr("La réponse du serveur de recherche est illisible.");
 }
 
-void RechercheController::setShowFilterButton(bool show)
-{
-    if (_showFilterButton == show)
-        return;
-    _showFilterButton = show;
-    Q_EMIT showFilterButtonChanged();
-}
-
-void RechercheController::_setQuery(const QString &query)
-{
-    if (_query == query)
-        return;
-    _query = query;
-    Q_EMIT queryChanged();
-}
-
-void RechercheController::_setIsFirstSearch(bool value)
-{
-    if (_isFirstSearch == value)
-        return;
-    _isFirstSearch = value;
-    Q_EMIT isFirstSearchChanged();
-}
-
-void RechercheController::_setNumFound(qint64 value)
-{
-    if (_numFound == value)
-        return;
-    _numFound = value;
-    Q_EMIT numFoundChanged();
-}
-
-void RechercheController::_setIsLoading(bool value)
-{
-    if (_isLoading == value)
-        return;
-    _isLoading = value;
-    Q_EMIT isLoadingChanged();
-}
-
-void RechercheController::_setFailureText(const QString &text)
-{
-    if (_failureText == text)
-        return;
-    _failureText = text;
-    Q_EMIT failureTextChanged();
-}
-
 void RechercheController::_setSearchState(RechercheState state)
 {
     // Stored and announced even when unchanged.

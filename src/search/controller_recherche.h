@@ -105,7 +105,11 @@ public:
     [[nodiscard]] const QString &failureText() const { return _failureText; }
     [[nodiscard]] std::optional<RechercheState> searchState() const { return _searchState; }
 
-    void setShowFilterButton(bool show);
+    void setShowFilterButton(bool show)
+    {
+        assignAndNotify(this, _showFilterButton, show,
+                        &RechercheController::showFilterButtonChanged);
+    }
 
     // The French sentence shown for a failure; empty for None.
     static QString describeFailure(const SearchFailureInfo &failure);
@@ -126,11 +130,26 @@ Q_SIGNALS:
 private:
     [[nodiscard]] double _numFoundForViews() const { return double(_numFound); }
     QCoro::Task<> _open(QString url);
-    void _setQuery(const QString &query);
-    void _setIsFirstSearch(bool value);
-    void _setNumFound(qint64 value);
-    void _setIsLoading(bool value);
-    void _setFailureText(const QString &text);
+    void _setQuery(const QString &v)
+    {
+        assignAndNotify(this, _query, v, &RechercheController::queryChanged);
+    }
+    void _setIsFirstSearch(bool v)
+    {
+        assignAndNotify(this, _isFirstSearch, v, &RechercheController::isFirstSearchChanged);
+    }
+    void _setNumFound(qint64 v)
+    {
+        assignAndNotify(this, _numFound, v, &RechercheController::numFoundChanged);
+    }
+    void _setIsLoading(bool v)
+    {
+        assignAndNotify(this, _isLoading, v, &RechercheController::isLoadingChanged);
+    }
+    void _setFailureText(const QString &v)
+    {
+        assignAndNotify(this, _failureText, v, &RechercheController::failureTextChanged);
+    }
     void _setSearchState(RechercheState state);
 
     SolrApiClient *solrApiClient;

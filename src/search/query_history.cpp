@@ -3,6 +3,9 @@
 #include "core/qml_instance.h"
 
 #include <QSettings>
+#include <QThread>
+#include <mutex>
+#include <optional>
 
 namespace orvet {
 
@@ -10,14 +13,81 @@ namespace {
 const QString historyKey = QStringLiteral("queryHistory");
 } // namespace
 
+// Writes the history into its store on a thread of its own. Writing the
+// preferences file syncs it to disk (a lock file, a temporary file, a rename,
+// each waited for), which must not hold up the search that added the query:
+// on a slow or synchronised profile folder that costs tens of milliseconds.
+// Changes made while a write is waiting are written together, as one.
+class QueryHistory::Writer
+{
+public:
+    explicit Writer(std::unique_ptr<QSettings> store) : _store(std::move(store))
+    {
+        _thread.setObjectName(QStringLiteral("query history"));
+        _store->moveToThread(&_thread);
+        _thread.start(QThread::LowPriority);
+    }
+
+    ~Writer()
+    {
+        flush();
+        _thread.quit();
+        _thread.wait();
+    }
+
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    void write(QStringList entries)
+    {
+        {
+            const std::lock_guard lock(_mutex);
+            const bool waiting = _pending.has_value();
+            _pending = std::move(entries);
+            if (waiting) // the write already asked for takes the newest entries
+                return;
+        }
+        QMetaObject::invokeMethod(
+            _store.get(), [this] { _writePending(); }, Qt::QueuedConnection);
+    }
+
+    void flush()
+    {
+        QMetaObject::invokeMethod(
+            _store.get(), [this] { _writePending(); }, Qt::BlockingQueuedConnection);
+    }
+
+private:
+    void _writePending()
+    {
+        std::optional<QStringList> entries;
+        {
+            const std::lock_guard lock(_mutex);
+            entries.swap(_pending);
+        }
+        if (!entries)
+            return;
+        if (entries->isEmpty())
+            _store->remove(historyKey);
+        else
+            _store->setValue(historyKey, *entries);
+        _store->sync();
+    }
+
+    std::unique_ptr<QSettings> _store; // used on _thread only once it runs
+    QThread _thread;
+    std::mutex _mutex;
+    std::optional<QStringList> _pending;
+};
+
 QueryHistory *QueryHistory::_instance = nullptr;
 
 QueryHistory::QueryHistory(std::unique_ptr<QSettings> store, QObject *parent)
-    : QObject(parent), _store(std::move(store))
+    : QObject(parent)
 {
-    if (!_store)
+    if (!store)
         qFatal("QueryHistory made without its store");
-    const QStringList stored = _store->value(historyKey).toStringList();
+    const QStringList stored = store->value(historyKey).toStringList();
     // A hand-edited store may hold blanks, copies or more than the limit.
     for (const QString &query : stored) {
         if (_entries.size() == maxEntries)
@@ -25,6 +95,7 @@ QueryHistory::QueryHistory(std::unique_ptr<QSettings> store, QObject *parent)
         if (!query.trimmed().isEmpty() && !_entries.contains(query))
             _entries << query;
     }
+    _writer = std::make_unique<Writer>(std::move(store));
 }
 
 QueryHistory::~QueryHistory()
@@ -53,7 +124,7 @@ void QueryHistory::add(const QString &query)
     _entries.prepend(query);
     while (_entries.size() > maxEntries)
         _entries.removeLast();
-    _save();
+    _writer->write(_entries);
     Q_EMIT changed();
 }
 
@@ -62,7 +133,7 @@ void QueryHistory::clear()
     if (_entries.isEmpty())
         return;
     _entries.clear();
-    _save();
+    _writer->write(_entries);
     Q_EMIT changed();
 }
 
@@ -71,13 +142,9 @@ QString QueryHistory::at(int index) const
     return index >= 0 && index < _entries.size() ? _entries.at(index) : QString();
 }
 
-void QueryHistory::_save()
+void QueryHistory::flush()
 {
-    if (_entries.isEmpty())
-        _store->remove(historyKey);
-    else
-        _store->setValue(historyKey, _entries);
-    _store->sync();
+    _writer->flush();
 }
 
 QueryHistoryWalk::QueryHistoryWalk(QObject *parent) : QObject(parent) {}

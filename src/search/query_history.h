@@ -26,7 +26,9 @@ public:
 
     // Reads the history kept in `store`, which must not be null (the
     // application keeps it in the user's preferences, openUserSettings()).
+    // From then on the store is written on a thread of its own.
     explicit QueryHistory(std::unique_ptr<QSettings> store, QObject *parent = nullptr);
+    // Writes what is not written yet before it goes.
     ~QueryHistory() override;
 
     // The history the views use: the one the application's root made and
@@ -41,6 +43,8 @@ public:
     Q_INVOKABLE void clear();
     // The query at `index` (0 is the newest); empty outside the history.
     Q_INVOKABLE [[nodiscard]] QString at(int index) const;
+    // Returns once every change made so far is in the store.
+    void flush();
 
     [[nodiscard]] int count() const { return int(_entries.size()); }
     [[nodiscard]] QStringList entries() const { return _entries; }
@@ -50,11 +54,11 @@ Q_SIGNALS:
 
 private:
     friend class QueryHistoryWalk; // walks the shared history when given none
-    void _save();
+    class Writer;
 
     static QueryHistory *_instance;
-    std::unique_ptr<QSettings> _store;
     QStringList _entries;
+    std::unique_ptr<Writer> _writer;
 };
 
 // A walk through the history from the search field: older() and newer()

@@ -17,9 +17,10 @@ SolrApiClient::SolrApiClient(QNetworkAccessManager &network, const Environment &
 {
 }
 
-SolrApiClient::SolrApiClient(QUrl root, http_text::Deadlines deadlines)
-    : _ownNetwork(makeNetworkAccess()), _network(_ownNetwork.get()),
-      _environment(&Environment::instance()), _root(std::move(root)), _deadlines(deadlines)
+SolrApiClient::SolrApiClient(const Environment &environment, QUrl root,
+                             http_text::Deadlines deadlines)
+    : _ownNetwork(makeNetworkAccess()), _network(_ownNetwork.get()), _environment(&environment),
+      _root(std::move(root)), _deadlines(deadlines)
 {
 }
 

@@ -57,10 +57,9 @@ public:
     // `deadlines` bound every request.
     SolrApiClient(QNetworkAccessManager &network, const Environment &environment, QUrl root,
                   http_text::Deadlines deadlines = http_text::Deadlines::standard());
-    // A client used on its own: a network access of its own, and the
-    // process's environment table.
-    explicit SolrApiClient(QUrl root,
-                           http_text::Deadlines deadlines = http_text::Deadlines::standard());
+    // A client used on its own, with a network access of its own.
+    SolrApiClient(const Environment &environment, QUrl root,
+                  http_text::Deadlines deadlines = http_text::Deadlines::standard());
     ~SolrApiClient();
 
     // The build's search server.

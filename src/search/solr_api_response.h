@@ -2,6 +2,9 @@
 
 #include "search/solr_response.h"
 
+// The answer keeps its header as the JSON value it was.
+#include <nlohmann/json.hpp>
+
 namespace orvet {
 
 // One whole answer of the search server: its header block, kept as decoded,

@@ -1,5 +1,7 @@
 #include "search/solr_document.h"
 
+#include <nlohmann/json.hpp>
+
 namespace orvet {
 
 using namespace json_fields;

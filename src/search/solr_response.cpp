@@ -1,5 +1,7 @@
 #include "search/solr_response.h"
 
+#include <nlohmann/json.hpp>
+
 namespace orvet {
 
 using namespace json_fields;

@@ -76,6 +76,7 @@ Rectangle {
                     from: 0
                     to: 1
                     value: UpdateController.downloadProgress
+                    Accessible.name: "Progression du téléchargement"
                 }
 
                 // Stops the download and brings the button back; once the

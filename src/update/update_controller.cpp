@@ -175,62 +175,6 @@ QCoro::Task<> UpdateController::_install(QString path)
     co_await runner.run(path);
 }
 
-void UpdateController::_setIsChecking(bool value)
-{
-    if (_isChecking == value)
-        return;
-    _isChecking = value;
-    Q_EMIT isCheckingChanged();
-}
-
-void UpdateController::_setUpdateAvailable(bool value)
-{
-    if (_updateAvailable == value)
-        return;
-    _updateAvailable = value;
-    Q_EMIT updateAvailableChanged();
-}
-
-void UpdateController::_setIsDownloading(bool value)
-{
-    if (_isDownloading == value)
-        return;
-    _isDownloading = value;
-    Q_EMIT isDownloadingChanged();
-}
-
-void UpdateController::_setDownloadProgress(double value)
-{
-    if (_downloadProgress == value)
-        return;
-    _downloadProgress = value;
-    Q_EMIT downloadProgressChanged();
-}
-
-void UpdateController::_setLatestVersion(const QString &value)
-{
-    if (_latestVersion == value)
-        return;
-    _latestVersion = value;
-    Q_EMIT latestVersionChanged();
-}
-
-void UpdateController::_setDownloadUrl(const std::optional<QString> &value)
-{
-    if (_downloadUrl == value)
-        return;
-    _downloadUrl = value;
-    Q_EMIT downloadUrlChanged();
-}
-
-void UpdateController::_setCanCancel(bool value)
-{
-    if (_canCancel == value)
-        return;
-    _canCancel = value;
-    Q_EMIT canCancelChanged();
-}
-
 void UpdateController::_reportDownloadFailure(const QString &reason)
 {
     _downloadError = reason;

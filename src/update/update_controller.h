@@ -126,13 +126,34 @@ private:
     QCoro::Task<> _readManifest();
     QCoro::Task<DownloadService::Outcome> _download(QString url, QString path);
     QCoro::Task<> _install(QString path);
-    void _setIsChecking(bool value);
-    void _setUpdateAvailable(bool value);
-    void _setIsDownloading(bool value);
-    void _setDownloadProgress(double value);
-    void _setLatestVersion(const QString &value);
-    void _setDownloadUrl(const std::optional<QString> &value);
-    void _setCanCancel(bool value);
+    void _setIsChecking(bool v)
+    {
+        assignAndNotify(this, _isChecking, v, &UpdateController::isCheckingChanged);
+    }
+    void _setUpdateAvailable(bool v)
+    {
+        assignAndNotify(this, _updateAvailable, v, &UpdateController::updateAvailableChanged);
+    }
+    void _setIsDownloading(bool v)
+    {
+        assignAndNotify(this, _isDownloading, v, &UpdateController::isDownloadingChanged);
+    }
+    void _setDownloadProgress(double v)
+    {
+        assignAndNotify(this, _downloadProgress, v, &UpdateController::downloadProgressChanged);
+    }
+    void _setLatestVersion(const QString &v)
+    {
+        assignAndNotify(this, _latestVersion, v, &UpdateController::latestVersionChanged);
+    }
+    void _setDownloadUrl(const std::optional<QString> &v)
+    {
+        assignAndNotify(this, _downloadUrl, v, &UpdateController::downloadUrlChanged);
+    }
+    void _setCanCancel(bool v)
+    {
+        assignAndNotify(this, _canCancel, v, &UpdateController::canCancelChanged);
+    }
     void _reportDownloadFailure(const QString &reason);
 
     UpdateSettings _settings;

@@ -284,7 +284,7 @@ private Q_SLOTS:
     {
         // Without deadlines at all: only the abort of each replaced search
         // frees the server's connections.
-        SolrApiClient patient(QUrl(_server.root()), orvet::http_text::Deadlines{});
+        SolrApiClient patient(Environment::instance(), QUrl(_server.root()), orvet::http_text::Deadlines{});
         RechercheController controller(&patient, &_browser);
         controller.onInit();
         std::vector<QCoro::Task<>> stuck;
@@ -302,7 +302,7 @@ private Q_SLOTS:
 
     void aServerThatDoesNotAnswerIsReportedAndTheNextSearchWorks()
     {
-        SolrApiClient quick(QUrl(_server.root()),
+        SolrApiClient quick(Environment::instance(), QUrl(_server.root()),
                             orvet::http_text::Deadlines{std::chrono::milliseconds(200),
                                                         std::chrono::milliseconds(200),
                                                         std::chrono::milliseconds(1000)});

@@ -82,8 +82,29 @@ private Q_SLOTS:
         QCOMPARE(history.count(), 0);
         history.clear(); // nothing left: no change
         QCOMPARE(changed.count(), 2);
+        history.flush();
         QVERIFY(!_open(path)->contains(QStringLiteral("queryHistory")));
         QCOMPARE(QueryHistory(_open(path)).count(), 0);
+    }
+
+    // The store is written on a thread of its own: what a flush or the end
+    // of the history waits for is the newest state, whatever came between.
+    void writesReachTheStoreInOrder()
+    {
+        const QString path = _newPath();
+        {
+            QueryHistory history(_open(path));
+            history.add(QStringLiteral("congés"));
+            history.flush();
+            QCOMPARE(_open(path)->value(QStringLiteral("queryHistory")).toStringList(),
+                     QStringList{QStringLiteral("congés")});
+            for (int i = 0; i < 200; ++i)
+                history.add(QStringLiteral("requête %1").arg(i));
+            history.clear();
+            history.add(QStringLiteral("dernière"));
+            // Gone at once, as when the window is closed right after a search.
+        }
+        QCOMPARE(QueryHistory(_open(path)).entries(), QStringList{QStringLiteral("dernière")});
     }
 
     void handEditedStoreIsCleanedOnRead()

@@ -2,6 +2,7 @@
 #include "search/solr_document.h"
 
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 using orvet::SolrDocument;

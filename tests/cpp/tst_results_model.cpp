@@ -127,7 +127,7 @@ struct FixtureState
         guides.setSocInfo(referentialFixture());
     }
 
-    orvet::SolrApiClient client{QUrl(u"http://127.0.0.1:9"_s)};
+    orvet::SolrApiClient client{orvet::Environment::instance(), QUrl(u"http://127.0.0.1:9"_s)};
     orvet::SocInfoApi api{QUrl(u"http://127.0.0.1:9"_s)};
     RecordingBrowser browser;
     RechercheController search{
@@ -330,7 +330,7 @@ private Q_SLOTS:
     {
         orvet::Environment::instance().setValues(
             {{u"SOLR_USERNAME"_s, u"agent"_s}, {u"SOLR_PASSWORD"_s, u"s3cret"_s}});
-        _client = std::make_unique<orvet::SolrApiClient>(QUrl(_server.root()));
+        _client = std::make_unique<orvet::SolrApiClient>(orvet::Environment::instance(), QUrl(_server.root()));
         _socApi = std::make_unique<orvet::SocInfoApi>(QUrl(_server.root()));
         _recherche = std::make_unique<RechercheController>(
             _client.get(), nullptr,

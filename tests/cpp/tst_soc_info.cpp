@@ -8,6 +8,7 @@
 #include "loopback_server.h"
 
 #include <QCoroTask>
+#include <nlohmann/json.hpp>
 #include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQmlEngine>

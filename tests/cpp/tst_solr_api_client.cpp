@@ -77,7 +77,7 @@ private Q_SLOTS:
         LoopbackServer server([](const auto &) {
             return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
         });
-        SolrApiClient client(QUrl(server.root()));
+        SolrApiClient client(Environment::instance(), QUrl(server.root()));
         QVERIFY(fetch(client, QStringLiteral("congés")).has_value());
 
         QCOMPARE(server.requests().size(), 1);
@@ -121,7 +121,7 @@ private Q_SLOTS:
         LoopbackServer server([](const auto &) {
             return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
         });
-        SolrApiClient client(QUrl(server.root()));
+        SolrApiClient client(Environment::instance(), QUrl(server.root()));
         QVERIFY(fetch(client, query).has_value());
 
         const QByteArray target = server.requests().first().target;
@@ -154,7 +154,7 @@ private Q_SLOTS:
         LoopbackServer server([](const auto &) {
             return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
         });
-        SolrApiClient client(QUrl(server.root()));
+        SolrApiClient client(Environment::instance(), QUrl(server.root()));
         fetch(client, QStringLiteral("x"), start < 0 ? std::nullopt : std::optional<qint64>(start));
         QVERIFY(server.requests().first().target.contains(expected));
         QVERIFY(server.requests().first().target.contains("&rows=20&"));
@@ -165,7 +165,7 @@ private Q_SLOTS:
         LoopbackServer server([](const auto &) {
             return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
         });
-        SolrApiClient client(QUrl(server.root()));
+        SolrApiClient client(Environment::instance(), QUrl(server.root()));
         fetch(client, QStringLiteral("x"));
         Environment::instance().setValues(
             {{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
@@ -181,7 +181,7 @@ private Q_SLOTS:
         Environment::instance().setValues({});
         LoopbackServer server(
             [](const auto &) { return LoopbackServer::Reply{LoopbackServer::response(401, "")}; });
-        SolrApiClient client(QUrl(server.root()));
+        SolrApiClient client(Environment::instance(), QUrl(server.root()));
         SearchFailureInfo failure;
         QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &failure));
         QVERIFY(!server.requests().first().headers.contains("authorization"));
@@ -246,7 +246,7 @@ private Q_SLOTS:
         LoopbackServer server([&](const auto &) {
             return LoopbackServer::Reply{LoopbackServer::response(status, body, contentType)};
         });
-        SolrApiClient client(QUrl(server.root()));
+        SolrApiClient client(Environment::instance(), QUrl(server.root()));
         SearchFailureInfo why{SearchFailure::Unreachable, 0};
         const std::optional<SolrApiResponse> answer =
             fetch(client, QStringLiteral("x"), std::nullopt, &why);
@@ -266,7 +266,7 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             port = probe.serverPort();
         } // closed: nothing listens there now
-        SolrApiClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        SolrApiClient client(Environment::instance(), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
         SearchFailureInfo why;
         QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &why));
         QCOMPARE(why.kind, SearchFailure::Unreachable);
@@ -279,7 +279,7 @@ private Q_SLOTS:
             bytes.chop(10); // Content-Length promises more than comes
             return LoopbackServer::Reply{bytes};
         });
-        SolrApiClient client(QUrl(server.root()));
+        SolrApiClient client(Environment::instance(), QUrl(server.root()));
         SearchFailureInfo why;
         QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &why));
         QCOMPARE(why.kind, SearchFailure::TransferCut);
@@ -308,7 +308,7 @@ private Q_SLOTS:
         const auto client = handedNetwork
                                 ? std::make_unique<SolrApiClient>(*network, Environment::instance(),
                                                                   QUrl(server.root()))
-                                : std::make_unique<SolrApiClient>(QUrl(server.root()));
+                                : std::make_unique<SolrApiClient>(Environment::instance(), QUrl(server.root()));
         QVERIFY(!fetch(*client, QStringLiteral("x")).has_value());
         QCOMPARE(server.requests().size(), 1);
         for (const auto &request : elsewhere.requests())
@@ -325,7 +325,7 @@ private Q_SLOTS:
                     LoopbackServer::response(301, "", "text/plain", {"Location: /moved"})};
             return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
         });
-        SolrApiClient client(QUrl(server.root()));
+        SolrApiClient client(Environment::instance(), QUrl(server.root()));
         QVERIFY(fetch(client, QStringLiteral("x")).has_value());
         QCOMPARE(server.requests().size(), 2);
     }
@@ -336,7 +336,7 @@ private Q_SLOTS:
         LoopbackServer server([](const auto &) {
             return LoopbackServer::Reply{LoopbackServer::response(200, pageJson())};
         });
-        SolrApiClient client(QUrl(server.root()));
+        SolrApiClient client(Environment::instance(), QUrl(server.root()));
         QVERIFY_THROWS_EXCEPTION(orvet::EnvNotLoadedError, fetch(client, QStringLiteral("x")));
         QTest::qWait(20);
         QVERIFY(server.requests().isEmpty());
@@ -366,7 +366,7 @@ private Q_SLOTS:
             reply.dripAfter = headersFirst ? bytes.indexOf("\r\n\r\n") + 4 : 0;
             return reply;
         });
-        SolrApiClient client(QUrl(server.root()), shortDeadlines());
+        SolrApiClient client(Environment::instance(), QUrl(server.root()), shortDeadlines());
         SearchFailureInfo why;
         QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &why));
         QCOMPARE(why.kind, SearchFailure::NotAnswering);
@@ -462,7 +462,7 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QFETCH(QString, sentence);
         LoopbackServer server([&](const auto &) { return LoopbackServer::Reply{bytes}; });
-        SolrApiClient client(QUrl(server.root()), shortDeadlines());
+        SolrApiClient client(Environment::instance(), QUrl(server.root()), shortDeadlines());
         SearchFailureInfo why;
         const std::optional<SolrApiResponse> answer =
             fetch(client, QStringLiteral("x"), std::nullopt, &why);
@@ -478,7 +478,7 @@ private Q_SLOTS:
             reply.silent = true;
             return reply;
         });
-        SolrApiClient client(QUrl(server.root()), shortDeadlines());
+        SolrApiClient client(Environment::instance(), QUrl(server.root()), shortDeadlines());
         const orvet::SearchCommandResult result =
             awaitTask(orvet::runSearch(client, QStringLiteral("congés"), std::nullopt));
         QCOMPARE(result.exitCode, 3);

@@ -4,6 +4,7 @@
 #include "update/update_manifest.h"
 
 #include <QTest>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 using namespace orvet;

@@ -73,7 +73,10 @@ TestCase {
         const header = headerOf(view, "Note de service")
         compare(child(header, "cardHeader").text, "Note de service (3)")
         compare(child(header, "cardHeader").font.pixelSize, 16)
-        compare(header.Accessible.name, "Note de service (3), ouvert")
+        // Open is a state, not a word of the name.
+        compare(header.Accessible.name, "Note de service (3)")
+        compare(header.Accessible.checkable, true)
+        compare(header.Accessible.checked, true)
         // The count is that of the hits shown, not the server's total.
         ExpansionController.setSelectedKey("CONG")
         tryCompare(child(headerOf(view, "Note de service"), "cardHeader"), "text", "Note de service (2)")
@@ -89,7 +92,10 @@ TestCase {
         compare(ExpansionController.isExpandedCard("Type A"), false)
         compare(ExpansionController.isExpandedCard("Type B"), true)
         compare(entryIds(view), ["g-0", "g-1"])
-        compare(first.Accessible.name, "Type A (2), fermé")
+        compare(first.Accessible.name, "Type A (2)")
+        compare(first.Accessible.checked, false)
+        compare(child(first, "cardToggle").checked, false)
+        compare(child(headerOf(view, "Type B"), "cardToggle").checked, true)
 
         // Opened again: the entries come back with their own flags.
         mouseClick(child(headerOf(view, "Type A"), "cardToggle"))

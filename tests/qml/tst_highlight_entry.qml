@@ -104,7 +104,8 @@ TestCase {
         const view = showHits([hit("b1"), hit("b2", {soc_short_s: "zz"}), hit("b3", {soc_short_s: "odd"})])
         const badge = child(entryOf(view, "b1"), "badge")
         compare(badge.color, Qt.color("#1E88E5"))
-        compare(badge.ToolTip.text, "<span>Congés &amp; absences</span>")
+        // As written: the tooltip's label could take nothing here for markup.
+        compare(badge.ToolTip.text, "Congés & absences")
         // The server's markup is shown as written, never interpreted.
         compare(Theme.toolTipText("<img src=\"http://x/\">R&D"),
                 "<span>&lt;img src=\"http://x/\"&gt;R&amp;D</span>")
@@ -125,7 +126,9 @@ TestCase {
         const button = child(first, "toggleButton")
         compare(first.entryOpen, false)
         compare(button.tip, "Voir plus")
-        compare(button.Accessible.name, "Voir plus")
+        // Named for its hit on the page, open or closed its state.
+        compare(button.Accessible.name, "Voir le texte : " + first.titleText)
+        compare(button.Accessible.checked, false)
         compare(findChild(first, "textBlock"), null)
         const closedHeight = first.height
 
@@ -133,6 +136,8 @@ TestCase {
         compare(ExpansionController.isExpandedHighlight("open-1"), true)
         compare(first.entryOpen, true)
         compare(button.tip, "Cacher")
+        compare(button.Accessible.name, "Voir le texte : " + first.titleText)
+        compare(button.Accessible.checked, true)
         verify(findChild(first, "textBlock") !== null)
         compare(second.entryOpen, false)
         compare(ExpansionController.isExpandedHighlight("open-2"), false)

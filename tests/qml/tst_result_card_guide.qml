@@ -33,8 +33,8 @@ Item {
 
         function test_card_data() {
             return [
-                {tag: "open", open: true, name: "Fiche procédure (2), ouvert", tip: "Réduire"},
-                {tag: "closed", open: false, name: "Fiche procédure (2), fermé", tip: "Déplier"}
+                {tag: "open", open: true, tip: "Réduire"},
+                {tag: "closed", open: false, tip: "Déplier"}
             ]
         }
 
@@ -51,9 +51,14 @@ Item {
             const header = findChild(card, "cardHeader")
             compare(header.text, "Fiche procédure (2)")
             compare(header.textFormat, Text.PlainText)
-            compare(card.Accessible.name, data.name)
+            // Open or closed is the state of a toggle, the name the same.
+            compare(card.Accessible.name, "Fiche procédure (2)")
+            compare(card.Accessible.checkable, true)
+            compare(card.Accessible.checked, data.open)
             const toggle = findChild(card, "cardToggle")
             compare(toggle.tip, data.tip)
+            compare(toggle.Accessible.name, "Voir le groupe : Fiche procédure (2)")
+            compare(toggle.checked, data.open)
 
             const spy = createTemporaryObject(spyComponent, root, {target: card, signalName: "toggleRequested"})
             mouseClick(toggle)
@@ -100,7 +105,7 @@ Item {
                 {tag: "hits, not selected", values: {}, badge: true, bar: false,
                  name: "CONG, Congés & absences, 3 résultat(s)"},
                 {tag: "selected", values: {selected: true}, badge: true, bar: true,
-                 name: "CONG, Congés & absences, 3 résultat(s), sélectionné"},
+                 name: "CONG, Congés & absences, 3 résultat(s)"},
                 {tag: "no hit", values: {count: 0}, badge: false, bar: false,
                  name: "CONG, Congés & absences, 0 résultat(s)"},
                 {tag: "no label", values: {label: ""}, badge: true, bar: false,
@@ -120,6 +125,10 @@ Item {
                 compare(findChild(badge, "countText").text, "3")
             compare(findChild(row, "selectionBar").visible, data.bar)
             compare(row.Accessible.name, data.name)
+            // Selected is a state, not a word of the name.
+            compare(row.Accessible.selected, data.bar)
+            // The tooltip shows the label as written, markup and all.
+            compare(row.tip, data.values.label !== undefined ? data.values.label : "Congés & absences")
             // Without a logo, the key's first letter in its place.
             compare(findChild(row, "logoPlaceholder").visible, true)
         }

@@ -69,7 +69,10 @@ TestCase {
         compare(list.activeFocus, true)
         compare(currentLine(view), "# Fiche (2)")
         compare(child(list.currentItem, "focusFrame").visible, true)
-        compare(list.currentItem.Accessible.name, "Fiche (2), ouvert")
+        compare(list.currentItem.Accessible.name, "Fiche (2)")
+        compare(list.currentItem.Accessible.checked, true)
+        // The marked row is the one a screen reader follows.
+        compare(list.currentItem.Accessible.focused, true)
 
         keyClick(Qt.Key_Down)
         compare(currentLine(view), "- f-0")

@@ -138,6 +138,25 @@ TestCase {
         compare(child(view, "loadMoreButton").visible, false)
     }
 
+    // The count is told to a screen reader after a search, a further page
+    // and a guide chosen.
+    function test_01b_theCountIsToldAfterEachAnswer() {
+        const view = createView()
+        const announcer = child(view, "resultsAnnouncer")
+        compare(announcer.Accessible.role, Accessible.Notification)
+        search(view, TestSupport.makeHits(25, "CONG", "Fiche", "a"))
+        tryCompare(announcer, "message", "20 résultat(s) affiché(s) sur 25 trouvé(s)")
+        compare(announcer.Accessible.name, announcer.message)
+        compare(announcer.visible, true)
+
+        mouseClick(child(view, "loadMoreButton"))
+        tryCompare(announcer, "message", "25 résultat(s) affiché(s) sur 25 trouvé(s)")
+
+        guideRow(view, "PAIE").clicked()
+        tryCompare(announcer, "message", "0 résultat(s) affiché(s) sur 25 trouvé(s)")
+        ExpansionController.setSelectedKey(undefined)
+    }
+
     function test_02_loadMoreOverTwentyFiveHits() {
         const view = createView()
         search(view, TestSupport.makeHits(25, "CONG", "Fiche", "m"))
@@ -281,7 +300,7 @@ TestCase {
         const cong = guideRow(view, "CONG")
         compare(child(cong, "guideKey").text, "CONG")
         compare(child(cong, "guideKey").color, Qt.color("#1E88E5"))
-        compare(cong.tip, "<span>Congés &amp; absences</span>")
+        compare(cong.tip, "Congés & absences")
         tryCompare(child(cong, "logo"), "status", Image.Ready, 5000)
         compare(child(cong, "logoPlaceholder").visible, false)
 

@@ -458,6 +458,29 @@ TestCase {
         tryCompare(close, "visible", false)
     }
 
+    // Behind the open drawer, assistive technology finds nothing of the
+    // screen; closed, the screen is there again.
+    function test_17b_theScreenUnderTheDrawerLeavesTheAccessibilityTree() {
+        const screen = createTemporaryObject(fullSizeComponent, testCase)
+        const region = findChild(screen, "screenRegion")
+        verify(region)
+        compare(region.covered, false)
+        verify(region.accessibleChildren().length > 0)
+        findChild(screen, "menuButton").clicked()
+        tryCompare(region, "covered", true)
+        compare(region.accessibleChildren().length, 0)
+        keyClick(Qt.Key_Escape)
+        tryCompare(region, "covered", false)
+        verify(region.accessibleChildren().length > 0)
+
+        // Opened with the mouse and closed, the keyboard is in the field.
+        mouseClick(findChild(screen, "menuButton"))
+        tryCompare(region, "covered", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(region, "covered", false)
+        tryCompare(findChild(screen, "searchField"), "activeFocus", true)
+    }
+
     Component {
         id: updateScreenComponent
         UpdateScreen {
