@@ -835,6 +835,30 @@ private Q_SLOTS:
         QCOMPARE(_exitCodes, QList<int>{0});
     }
 
+    // A download that the server sends elsewhere on the same origin (as a
+    // mirror would): the redirect is followed, its body not taken for an
+    // error page.
+    void aRedirectIsFollowed()
+    {
+        const QByteArray bytes = installerBytes(QStringLiteral("signed.exe"));
+        _server->setHandler([&](const LoopbackServer::Request &request) {
+            if (request.target == "/downloads/update_installer.exe")
+                return LoopbackServer::Reply{LoopbackServer::response(
+                    302, "ailleurs", "text/plain",
+                    {"Location: " + _server->root().toUtf8() + "/mirror/setup.exe"})};
+            return LoopbackServer::Reply{
+                LoopbackServer::response(200, bytes, "application/octet-stream")};
+        });
+        const auto controller = makeController();
+
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+
+        QCOMPARE(controller->downloadFailures(), 0);
+        QCOMPARE(_server->requests().size(), 2);
+        QCOMPARE(_server->requests().last().target, QByteArray("/mirror/setup.exe"));
+        QCOMPARE(_exitCodes, QList<int>{0});
+    }
+
     // --- servers that send too much --------------------------------------
 
     void endlessAndLyingServers_data()
