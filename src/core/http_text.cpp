@@ -146,16 +146,7 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
     r->setReadBufferSize(kReadBufferBytes);
 
     BytesReply result;
-    std::optional<Outcome> stoppedFor;
-    // The abort is queued: it finishes the reply, which resumes and ends this
-    // coroutine, and that must not happen inside a timer's or a caller's call.
-    const auto stop = [&stoppedFor, r](Outcome why) {
-        if (stoppedFor)
-            return;
-        stoppedFor = why;
-        QMetaObject::invokeMethod(
-            r, [r] { r->abort(); }, Qt::QueuedConnection);
-    };
+    ReplyStop<Outcome> stop(r);
 
     // One timer for the whole exchange; one for silence, armed first with the
     // wait for the headers, then re-armed with each piece of the body.
@@ -196,7 +187,7 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
     // is copied.
     QObject::connect(r, &QNetworkReply::readyRead, &ours, [&, r] {
         rearm(deadlines.idle);
-        if (stoppedFor)
+        if (stop.reason)
             return;
         if (maxBytes > 0 && result.body.size() + r->bytesAvailable() > maxBytes) {
             stop(overCap());
@@ -218,13 +209,13 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
     TextReply &text = result.reply;
     text.status = status.isValid() ? status.toInt() : 0;
     text.errorString = r->errorString();
-    if (!stoppedFor && r->bytesAvailable() > 0) {
+    if (!stop.reason && r->bytesAvailable() > 0) {
         if (maxBytes > 0 && result.body.size() + r->bytesAvailable() > maxBytes)
-            stoppedFor = overCap();
+            stop.reason = overCap();
         else
             result.body += r->readAll();
     }
-    text.outcome = stoppedFor ? *stoppedFor : outcomeOfError(r->error(), text.status);
+    text.outcome = stop.reason ? *stop.reason : outcomeOfError(r->error(), text.status);
     text.timedOut = text.outcome == Outcome::TimedOut;
     text.complete = text.outcome == Outcome::Complete && r->error() == QNetworkReply::NoError;
     if (text.outcome != Outcome::Complete)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QCoroTask>
 #include <QString>
 #include <chrono>
@@ -12,6 +13,31 @@ class QNetworkAccessManager;
 class QNetworkRequest;
 
 namespace orvet::http_text {
+
+// Stops a reply once, for the first reason given (kept in `reason`). The
+// abort is queued: it finishes the reply, which resumes and ends the
+// coroutine awaiting it, and that must not happen inside a timer's or a
+// signal's call.
+template<typename Reason>
+class ReplyStop
+{
+public:
+    explicit ReplyStop(QNetworkReply *reply) : _reply(reply) {}
+
+    void operator()(Reason why)
+    {
+        if (reason)
+            return;
+        reason = why;
+        QMetaObject::invokeMethod(
+            _reply, [r = _reply] { r->abort(); }, Qt::QueuedConnection);
+    }
+
+    std::optional<Reason> reason;
+
+private:
+    QNetworkReply *_reply;
+};
 
 // The charset parameter of a Content-Type value, lower-cased; empty if none.
 QByteArray charsetOf(const QByteArray &contentType);

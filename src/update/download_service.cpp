@@ -206,16 +206,8 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
         const int status = statusOf(r);
         return status >= 200 && status <= 299;
     };
-    // Why the transfer was stopped, if it was. The abort is queued: it ends
-    // this coroutine, which must not happen inside a timer's or a signal's call.
-    std::optional<Stop> stoppedFor;
-    const auto stop = [&stoppedFor, r](Stop why) {
-        if (stoppedFor)
-            return;
-        stoppedFor = why;
-        QMetaObject::invokeMethod(
-            r, [r] { r->abort(); }, Qt::QueuedConnection);
-    };
+    // Why the transfer was stopped, if it was.
+    http_text::ReplyStop<Stop> stop(r);
     qint64 written = 0;
     // The most that is received: the announced length, within the cap.
     qint64 allowedBytes = _maxInstallerBytes;
@@ -254,7 +246,7 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     QObject::connect(r, &QNetworkReply::readyRead, &ours, [&, r] {
         stall.start(_timeouts.stall);
-        if (stoppedFor || _cancelRequested)
+        if (stop.reason || _cancelRequested)
             return; // left in the network layer, which then reads no more
         if (!successful()) {
             // An error page says nothing the status does not.
@@ -281,7 +273,7 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
     QObject::connect(
         r, &QNetworkReply::downloadProgress, &ours, [&, r](qint64 received, qint64 total) {
             stall.start(_timeouts.stall);
-            if (!successful() || _cancelRequested || stoppedFor || !progress)
+            if (!successful() || _cancelRequested || stop.reason || !progress)
                 return;
             progress(received, total > 0 && r->hasRawHeader("Content-Length") ? total : -1);
         });
@@ -304,8 +296,8 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
         co_return Outcome::Cancelled;
     }
     const int status = statusOf(r);
-    if (stoppedFor) {
-        switch (*stoppedFor) {
+    if (stop.reason) {
+        switch (*stop.reason) {
         case Stop::Overdue:
             throw failWith(QStringLiteral("le téléchargement n’a pas abouti en %1")
                                .arg(durationText(allowed)));
