@@ -2,6 +2,7 @@
 
 #include "guides/soc_info_controller.h"
 #include "results/expansion_controller.h"
+#include "results/text_blocks.h"
 #include "results/text_highlight.h"
 #include "search/controller_recherche.h"
 #include "search/solr_document.h"
@@ -61,7 +62,7 @@ public:
         TitleTextRole,     // the title as shown: references decoded, spaces collapsed
         TitleStyledRole,   // the title as shown, highlighted, styled text
         ContentRole,       // the text as shown (decoded, spaces collapsed)
-        ContentStyledRole, // the text as shown, highlighted; empty while closed
+        ContentBlocksRole, // the text as shown in highlighted blocks (TextBlocks); null while closed
         SocShortSRole,
         BadgeTextRole,    // the guide key in upper case
         BadgeColorRole,   // the guide's colour, grey without a guide
@@ -125,10 +126,12 @@ private:
     {
         QString title;
         QString titleStyled;
-        QString contentStyled;
+        QString content;
+        // Made the first time the entry opens, kept while the hits last.
+        QPointer<TextBlockModel> contentBlocks;
         bool hasTitle = false;
         bool hasTitleStyled = false;
-        bool hasContentStyled = false;
+        bool hasContent = false;
     };
 
     void _onDocumentsAppended(qsizetype from);
@@ -145,6 +148,7 @@ private:
     void _setShownCount(int count);
     void _announceCounts();
     const DocText &_text(int doc, int role) const;
+    void _dropTexts();
 
     QPointer<RechercheController> _recherche;
     QPointer<ExpansionController> _expansion;
