@@ -43,7 +43,8 @@ TextBlocksView {
     // width when the side bar comes or goes) moves the text: it is put back
     // here rather than at the first line. A move is taken as the reader's
     // once the turn of the event loop that made it ends without a new
-    // layout.
+    // layout. The list's own estimate of its length changes as it makes
+    // blocks on the way: that is no new layout.
     property real _wanted: scrollY
     property bool _placing: true
     function _place() {
@@ -71,7 +72,10 @@ TextBlocksView {
             flick.scrolled(flick._wanted)
         }
     }
-    onContentHeightChanged: _relayout()
+    onContentHeightChanged: {
+        if (_placing)
+            _relayout()
+    }
     onHeightChanged: _relayout()
     onWidthChanged: _relayout()
     Component.onCompleted: _relayout()

@@ -18,11 +18,17 @@ TextEdit {
 
     signal lineHeightKnown(real height)
 
+    // Selecting rich text tells of a new text: once is enough.
+    property bool _selecting: false
     function _showSelection() {
+        if (_selecting)
+            return
+        _selecting = true
         if (selectionTo > selectionFrom)
             select(selectionFrom, selectionTo)
         else
             deselect()
+        _selecting = false
     }
 
     objectName: "contentText"

@@ -21,6 +21,7 @@ ListView {
     readonly property bool hasSelection: selectionEnd > selectionStart
     // One line of the laid-out text, once a block is laid out.
     property real lineHeight: metrics.lineSpacing
+    property bool _lineHeightKnown: false
 
     // The Menu key or Shift+F10, at (x, y) of the list.
     signal menuRequested(real x, real y)
@@ -126,7 +127,13 @@ ListView {
         width: list.width - list.textRightPadding
         selectionFrom: Math.max(0, list.selectionStart - start)
         selectionTo: Math.min(shownLength, list.selectionEnd - start)
-        onLineHeightKnown: height => list.lineHeight = height
+        // Every block has the same lines: the first one laid out tells.
+        onLineHeightKnown: height => {
+            if (!list._lineHeightKnown) {
+                list._lineHeightKnown = true
+                list.lineHeight = height
+            }
+        }
     }
 
     Keys.onPressed: event => {

@@ -92,9 +92,10 @@ TestCase {
         verify(builtBlocks(block) <= 3, builtBlocks(block))
         const first = block.itemAtIndex(0)
         verify(first.getText(0, 40).startsWith("Début du texte. Le salarié a droit"))
-        verify(first.text.indexOf("<font color=\"#2196F3\"><b>congés</b></font>") > 0)
+        verify(first.styledText.indexOf("<font color=\"#2196F3\"><b>congés</b></font>") > 0)
 
         // Scrolled, closed and opened again: where it was left.
+        wait(50)
         block.contentY = 40
         tryVerify(() => ExpansionController.textScrollPosition("big") === 40, 1000)
         mouseClick(child(entry, "toggleButton"))
@@ -185,7 +186,7 @@ TestCase {
             return at.y >= text.contentY && at.y + at.height <= text.contentY + text.height
         }, 5000, "the last occurrence in view")
         const last = text.itemAtIndex(text.count - 1)
-        verify(last && last.text.indexOf("#FFB74D") > 0, "marked as the current one")
+        verify(last && last.styledText.indexOf("#FFB74D") > 0, "marked as the current one")
         verify(builtBlocks(text) <= 8, builtBlocks(text))
 
         keyClick(Qt.Key_Escape)

@@ -106,7 +106,7 @@ TestCase {
         } else {
             verify(area)
             compare(area.getText(0, area.length), data.text)
-            compare(area.text, "Les " + blue + "congés" + end + " &lt;b&gt;")
+            compare(area.styledText, "Les " + blue + "congés" + end + " &lt;b&gt;")
             compare(area.textFormat, TextEdit.RichText)
             compare(area.readOnly, true)
             compare(area.Accessible.role, Accessible.StaticText)
@@ -159,14 +159,14 @@ TestCase {
         tryVerify(() => entry.height > closedHeight)
         let area = child(entry, "contentText")
         compare(area.getText(0, area.length), "Premier texte")
-        compare(area.text, "Premier " + blue + "texte" + end)
+        compare(area.styledText, "Premier " + blue + "texte" + end)
 
         // A new highlight of the same text.
         const restyled = blocks("Premier texte", "premier")
         entry.contentBlocks = restyled
         compare(child(entry, "textBlock").blocks, restyled)
         area = child(entry, "contentText")
-        compare(area.text, blue + "Premier" + end + " texte")
+        compare(area.styledText, blue + "Premier" + end + " texte")
         compare(area.getText(0, area.length), "Premier texte")
 
         // Closed: the text stays while the row shrinks, then goes.
