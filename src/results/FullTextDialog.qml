@@ -48,9 +48,10 @@ Dialog {
     anchors.centerIn: parent
     contentWidth: textWidth
     // As tall as the text, within the window.
-    contentHeight: Math.min(column.implicitHeight,
-                            (parent ? parent.height : 600) - 2 * 24 - implicitHeaderHeight
-                            - implicitFooterHeight - topPadding - bottomPadding)
+    contentHeight: Math.min(column.implicitHeight, _mostHeight)
+    readonly property real _mostHeight: (parent ? parent.height : 600) - 2 * 24
+                                        - implicitHeaderHeight - implicitFooterHeight
+                                        - topPadding - bottomPadding
 
     onOpened: area.forceActiveFocus()
     onClosed: destroy()
@@ -172,7 +173,9 @@ Dialog {
             objectName: "dialogText"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            implicitHeight: contentHeight
+            // Never taller than the dialog can be: the list makes the
+            // blocks of its whole height.
+            implicitHeight: Math.min(contentHeight, dialog._mostHeight)
             textRightPadding: 14
             blocks: TextBlocks {
                 text: dialog.content
