@@ -16,7 +16,10 @@
 //       bench_big_text [repetitions] [sizes in MB, e.g. 1,10]
 //
 // ORVET_BENCH_TIMEOUT=seconds bounds each wait (60 by default): a step that
-// takes longer is reported as such and the rest of that size is skipped.
+// takes longer is reported as such and the rest of that size is skipped; a
+// step that blocks the event loop longer ends the process.
+// ORVET_BENCH_ENTRY_ONLY=1 measures the entry alone; ORVET_BENCH_VERBOSE=1
+// prints each measure as it is taken.
 // ORVET_BENCH_SHOT=prefix saves pictures of the open entry and the dialog.
 
 #include "../tests/cpp/fake_platform.h"
@@ -52,7 +55,9 @@
 #include <ctime>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(OrvetPlugin)
@@ -210,6 +215,11 @@ int main(int argc, char **argv)
             ? qint64(qEnvironmentVariable("ORVET_BENCH_TIMEOUT").toDouble() * 1000)
             : 60000;
     const QByteArray shot = qgetenv("ORVET_BENCH_SHOT");
+    // ORVET_BENCH_ENTRY_ONLY=1 measures the entry alone (the dialog of the
+    // old views takes minutes for 10 MB).
+    const bool entryOnly = qEnvironmentVariableIntValue("ORVET_BENCH_ENTRY_ONLY") != 0;
+    // ORVET_BENCH_VERBOSE=1 prints each measure as it is taken.
+    const bool verbose = qEnvironmentVariableIntValue("ORVET_BENCH_VERBOSE") != 0;
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
@@ -289,9 +299,28 @@ int main(int argc, char **argv)
     // Runs `change`, then waits for frames until `ready` holds after one;
     // gives the milliseconds from the change to that frame, or nothing after
     // the timeout.
+    // A step that blocks the event loop past the timeout is seen from
+    // another thread: the process says so and ends.
+    std::atomic<qint64> stepStart{-1};
+    std::atomic<const char *> stepName{""};
+    std::thread watchdog([&] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const qint64 start = stepStart;
+            if (start >= 0 && (clock.nsecsElapsed() - start) / 1000000 > timeoutMs + 1000) {
+                std::printf("%s: blocked for more than %lld s, given up\n", stepName.load(),
+                            timeoutMs / 1000);
+                std::fflush(stdout);
+                std::_Exit(2);
+            }
+        }
+    });
+    watchdog.detach();
+
     auto timed = [&](const std::function<void()> &change,
                      const std::function<bool()> &ready) -> std::optional<double> {
         const qint64 start = clock.nsecsElapsed();
+        stepStart = start;
         frameAt = -1;
         synced = false;
         armed = true;
@@ -316,9 +345,13 @@ int main(int argc, char **argv)
         poll.start(1);
         loop.exec();
         armed = false;
+        stepStart = -1;
         if (!done)
             return std::nullopt;
-        return double(frameAt - start) / 1e6;
+        const double ms = double(frameAt - start) / 1e6;
+        if (verbose)
+            std::printf("  %s: %.1f ms\n", stepName.load(), ms);
+        return ms;
     };
 
     std::printf("platform %s, graphics %d, %d repetitions, window 1280×800\n",
@@ -346,6 +379,7 @@ int main(int argc, char **argv)
             const double rssBefore = residentMiB();
 
             QObject *block = nullptr;
+            stepName = "open the entry";
             const auto opened = timed(
                 [&] { expansion->setExpandedHighlight(id, true); },
                 [&] { return shown(block = named(page, "textBlock")); });
@@ -362,7 +396,14 @@ int main(int argc, char **argv)
                 view.grabWindow().save(
                     QString::fromUtf8(shot + "-entry-" + QByteArray::number(megabytes) + ".png"));
 
+            if (entryOnly) {
+                expansion->setExpandedHighlight(id, false);
+                spin(500);
+                continue;
+            }
+
             QObject *dialogObject = nullptr;
+            stepName = "open the dialog";
             const auto dialogShown = timed(
                 [&] { QMetaObject::invokeMethod(page, "openDialog", Q_ARG(int, 1)); },
                 [&] {
@@ -389,6 +430,7 @@ int main(int argc, char **argv)
             QMetaObject::invokeMethod(dialogObject, "openFindBar");
             spin(100);
             QObject *field = named(content, "findField");
+            stepName = "find typed";
             const auto found = timed([&] { field->setProperty("text", QStringLiteral("conges")); },
                                      [] { return true; });
             if (!found) {
@@ -397,6 +439,7 @@ int main(int argc, char **argv)
             }
             typed.push_back(*found);
             spin(100);
+            stepName = "find step";
             for (int i = 0; i < 5; ++i) {
                 const auto next = timed([&] { QMetaObject::invokeMethod(finder, "next"); },
                                         [] { return true; });
@@ -413,6 +456,7 @@ int main(int argc, char **argv)
             QObject *flick = tallestFlickable(content);
             flick->setProperty("contentY", flick->property("originY"));
             spin(200);
+            stepName = "page scrolled";
             for (int i = 0; i < 10; ++i) {
                 const auto paged = timed(
                     [&] {

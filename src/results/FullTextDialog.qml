@@ -53,7 +53,10 @@ Dialog {
                                         - implicitHeaderHeight - implicitFooterHeight
                                         - topPadding - bottomPadding
 
-    onOpened: area.forceActiveFocus()
+    onOpened: {
+        area.forceActiveFocus()
+        finder.prepare()
+    }
     onClosed: destroy()
 
     // Plain rectangles: the style's card is a layer with a shader effect,

@@ -92,6 +92,8 @@ ListView {
     }
 
     model: blocks
+    // Read whole in the full-text dialog: Tab reaches it there.
+    activeFocusOnTab: true
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     // The blocks are made for what is on screen, and a little beyond so

@@ -16,6 +16,12 @@ bool isAsciiPunctuation(QChar c)
     return u > u' ' && u < 0x7F && !word;
 }
 
+bool isSentenceEnd(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'.' || u == u'!' || u == u'?' || u == u':' || u == u';' || u == 0x2026;
+}
+
 // Whether a block may start at `at`: not inside a surrogate pair, and not on
 // a combining mark (which belongs to the character before it).
 bool wholeCharacterAt(QStringView text, qsizetype at)
@@ -34,7 +40,13 @@ qsizetype nextCut(QStringView text, qsizetype from, qsizetype target)
     const qsizetype n = text.size();
     const qsizetype wanted = from + target;
     const qsizetype most = std::min(n, from + 4 * target);
-    // After the first space from the wanted size on...
+    // After the end of a sentence within half the size more, where the
+    // block's last line, left ragged as a paragraph's, reads as one...
+    for (qsizetype i = wanted; i < std::min(most, wanted + target / 2); ++i) {
+        if (text[i] == u' ' && i > 0 && isSentenceEnd(text[i - 1]))
+            return i + 1;
+    }
+    // ...or after the first space from the wanted size on...
     for (qsizetype i = wanted; i < most; ++i) {
         if (text[i] == u' ')
             return i + 1;

@@ -15,7 +15,8 @@ namespace orvet {
 // time: the start of each block, from 0. A block ends after a space, so that
 // each block highlights on its own as the whole text would (no query word
 // holds a space, and a space is no word character on either side of a cut).
-// Blocks hold about `target` code units; a run of more than `4 × target`
+// Blocks hold about `target` code units, ending after a sentence where one
+// ends within half that again; a run of more than `4 × target`
 // without a space (never in prose) is cut between two ASCII punctuation
 // marks if it has any, else between two whole characters.
 [[nodiscard]] QList<qsizetype> blockStarts(QStringView shown, qsizetype target);

@@ -103,6 +103,11 @@ std::pair<int, int> TextFinder::matchesIn(qsizetype from, qsizetype to) const
     return {int(first - _matches.cbegin()), int(last - _matches.cbegin())};
 }
 
+void TextFinder::prepare()
+{
+    _fold();
+}
+
 void TextFinder::_fold()
 {
     if (_isFolded)

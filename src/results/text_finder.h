@@ -46,6 +46,11 @@ public:
     void setNeedle(const QString &needle);
     void setCurrent(int current);
 
+    // Makes the text's matching form now rather than at the first search
+    // (once the dialog is on screen, so that the first word typed answers
+    // at once).
+    Q_INVOKABLE void prepare();
+
     // The next or previous occurrence, round the end.
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();

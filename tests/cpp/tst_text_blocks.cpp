@@ -98,6 +98,8 @@ private Q_SLOTS:
         QTest::newRow("short: one block") << u"un deux trois"_s << 10 << QList<qsizetype>{0};
         QTest::newRow("after the first space from the size on")
             << u"aaaa bbbb cccc dddd eeee"_s << 6 << QList<qsizetype>{0, 10, 20};
+        QTest::newRow("after the end of a sentence within half the size more")
+            << u"aaaaaaaaaaaaaaaaaaaa bbb. cccc dddd eeee"_s << 20 << QList<qsizetype>{0, 26};
         QTest::newRow("the last block may be half as long again")
             << u"aaaa bbbb cc"_s << 8 << QList<qsizetype>{0};
         QTest::newRow("or the last space before it")
