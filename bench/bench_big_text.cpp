@@ -51,11 +51,11 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -380,9 +380,8 @@ int main(int argc, char **argv)
 
             QObject *block = nullptr;
             stepName = "open the entry";
-            const auto opened = timed(
-                [&] { expansion->setExpandedHighlight(id, true); },
-                [&] { return shown(block = named(page, "textBlock")); });
+            const auto opened = timed([&] { expansion->setExpandedHighlight(id, true); },
+                                      [&] { return shown(block = named(page, "textBlock")); });
             if (!opened) {
                 std::printf("%-44s timed out after %lld s\n",
                             qPrintable(QStringLiteral("%1 MB: open the entry").arg(megabytes)),
@@ -404,15 +403,16 @@ int main(int argc, char **argv)
 
             QObject *dialogObject = nullptr;
             stepName = "open the dialog";
-            const auto dialogShown = timed(
-                [&] { QMetaObject::invokeMethod(page, "openDialog", Q_ARG(int, 1)); },
-                [&] {
-                    dialogObject = page->property("fullTextDialog").value<QObject *>();
-                    if (!dialogObject || !dialogObject->property("visible").toBool())
-                        return false;
-                    auto *content = dialogObject->property("contentItem").value<QQuickItem *>();
-                    return shown(named(content, "dialogText"));
-                });
+            const auto dialogShown =
+                timed([&] { QMetaObject::invokeMethod(page, "openDialog", Q_ARG(int, 1)); },
+                      [&] {
+                          dialogObject = page->property("fullTextDialog").value<QObject *>();
+                          if (!dialogObject || !dialogObject->property("visible").toBool())
+                              return false;
+                          auto *content =
+                              dialogObject->property("contentItem").value<QQuickItem *>();
+                          return shown(named(content, "dialogText"));
+                      });
             if (!dialogShown) {
                 std::printf("%-44s timed out after %lld s\n",
                             qPrintable(QStringLiteral("%1 MB: open the dialog").arg(megabytes)),
@@ -441,8 +441,8 @@ int main(int argc, char **argv)
             spin(100);
             stepName = "find step";
             for (int i = 0; i < 5; ++i) {
-                const auto next = timed([&] { QMetaObject::invokeMethod(finder, "next"); },
-                                        [] { return true; });
+                const auto next =
+                    timed([&] { QMetaObject::invokeMethod(finder, "next"); }, [] { return true; });
                 if (next)
                     step.push_back(*next);
                 spin(50);

@@ -62,7 +62,7 @@ public:
         TitleTextRole,     // the title as shown: references decoded, spaces collapsed
         TitleStyledRole,   // the title as shown, highlighted, styled text
         ContentRole,       // the text as shown (decoded, spaces collapsed)
-        ContentBlocksRole, // the text as shown in highlighted blocks (TextBlocks); null while closed
+        ContentBlocksRole, // the text as shown, in highlighted blocks; null while closed
         SocShortSRole,
         BadgeTextRole,    // the guide key in upper case
         BadgeColorRole,   // the guide's colour, grey without a guide

@@ -70,8 +70,8 @@ qsizetype nextCut(QStringView text, qsizetype from, qsizetype target)
 
 const QString &highlightOpen()
 {
-    static const QString open = QStringLiteral("<font color=\"") +
-                                QLatin1String(kHighlightColor) + QStringLiteral("\"><b>");
+    static const QString open = QStringLiteral("<font color=\"") + QLatin1String(kHighlightColor) +
+                                QStringLiteral("\"><b>");
     return open;
 }
 
@@ -309,8 +309,8 @@ QString TextBlockModel::styledBlock(int block) const
         const auto [first, last] = _finder->matchesIn(start, start + shown.size());
         for (int m = first; m < last; ++m) {
             const auto [from, to] = _finder->matches()[m];
-            marks.append({std::max(from, start) - start,
-                          std::min(to, start + shown.size()) - start, m == _finder->current()});
+            marks.append({std::max(from, start) - start, std::min(to, start + shown.size()) - start,
+                          m == _finder->current()});
         }
     }
     return styledWithMarks(shown, highlighted, marks);

@@ -151,8 +151,8 @@ TextFinder::Span TextFinder::_sourceSpan(qsizetype from, qsizetype to) const
     // end of the one that gave the last, with the marks that follow it.
     const qsizetype start = _origin(from);
     qsizetype end = _origin(to - 1);
-    const bool pair = _text[end].isHighSurrogate() && end + 1 < _text.size() &&
-                      _text[end + 1].isLowSurrogate();
+    const bool pair =
+        _text[end].isHighSurrogate() && end + 1 < _text.size() && _text[end + 1].isLowSurrogate();
     end += pair ? 2 : 1;
     while (end < _text.size() && isDroppedMark(_text[end]))
         ++end;

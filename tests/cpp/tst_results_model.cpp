@@ -30,9 +30,9 @@ using orvet::ExpansionController;
 using orvet::GuideListModel;
 using orvet::RechercheController;
 using orvet::ResultsModel;
-using orvet::TextBlockModel;
 using orvet::SocInfoController;
 using orvet::SolrApiResponse;
+using orvet::TextBlockModel;
 
 namespace {
 
@@ -1097,10 +1097,11 @@ private Q_SLOTS:
         orvet::TextFinder finder;
         finder.setText(u"Les congés payés"_s);
         finder.setNeedle(u"ges pa"_s);
-        QCOMPARE(styledWith(finder, u"conges"_s), u"Les <font color=\"#2196F3\"><b>con</b></font>"
-                                      u"<span style=\"background-color:#FFB74D\"><font "
-                                      u"color=\"#2196F3\"><b>gés</b></font></span>"
-                                      u"<span style=\"background-color:#FFB74D\"> pa</span>yés"_s);
+        QCOMPARE(styledWith(finder, u"conges"_s),
+                 u"Les <font color=\"#2196F3\"><b>con</b></font>"
+                 u"<span style=\"background-color:#FFB74D\"><font "
+                 u"color=\"#2196F3\"><b>gés</b></font></span>"
+                 u"<span style=\"background-color:#FFB74D\"> pa</span>yés"_s);
     }
 
     void findMarksWholeCharacters()
@@ -1116,8 +1117,9 @@ private Q_SLOTS:
                  u"<span style=\"background-color:#FFF176\">ß</span>e cafe\u0301"_s);
         finder.setNeedle(u"fé"_s);
         QCOMPARE(finder.matchCount(), 1);
-        QCOMPARE(styledWith(finder, QString()), u"Straße ca<span style=\"background-color:#FFB74D\">"
-                                      u"fe\u0301</span>"_s);
+        QCOMPARE(styledWith(finder, QString()),
+                 u"Straße ca<span style=\"background-color:#FFB74D\">"
+                 u"fe\u0301</span>"_s);
     }
 
     void shownTextRoles_data()

@@ -17,12 +17,11 @@ namespace {
 // decomposed letters, both apostrophes, punctuation inside and around words,
 // digits, underscores, characters beyond the BMP.
 const QStringList kWords{
-    u"congés"_s,  u"Congés"_s,   u"CONGES"_s,       u"payés"_s,       u"l’arrêt"_s,
-    u"l'arret"_s, u"art."_s,     u"art"_s,          u"12"_s,          u"(a)"_s,
-    u"a+b"_s,     u"1.5"_s,      u"cœur"_s,         u"Straße"_s,      u"ﬁn"_s,
-    u"de\u0301lai"_s, u"délai"_s, u"x_y"_s,         u"\U0001F600"_s,  u"été\U0001F600"_s,
-    u"«"_s,       u"»"_s,        u"–"_s,            u"&nbsp;"_s,      u"paie"_s,
-    u"paiement"_s, u"..."_s,     u",;"_s,           u"a"_s,           u"OEuvre"_s,
+    u"congés"_s,     u"Congés"_s,        u"CONGES"_s, u"payés"_s,       u"l’arrêt"_s, u"l'arret"_s,
+    u"art."_s,       u"art"_s,           u"12"_s,     u"(a)"_s,         u"a+b"_s,     u"1.5"_s,
+    u"cœur"_s,       u"Straße"_s,        u"ﬁn"_s,     u"de\u0301lai"_s, u"délai"_s,   u"x_y"_s,
+    u"\U0001F600"_s, u"été\U0001F600"_s, u"«"_s,      u"»"_s,           u"–"_s,       u"&nbsp;"_s,
+    u"paie"_s,       u"paiement"_s,      u"..."_s,    u",;"_s,          u"a"_s,       u"OEuvre"_s,
 };
 
 QString randomText(QRandomGenerator &random, int words)
