@@ -36,13 +36,8 @@ Dialog {
     }
 
     function _showCurrent() {
-        if (finder.currentPosition < 0)
-            return
-        const at = area.positionToRectangle(finder.currentPosition)
-        const top = area.y + at.y
-        if (top < flick.contentY || top + at.height > flick.contentY + flick.height)
-            flick.contentY = Math.max(0, Math.min(top - flick.height / 3,
-                                                  flick.contentHeight - flick.height))
+        if (finder.currentPosition >= 0)
+            area.showPosition(finder.currentPosition)
     }
 
     title: "Texte complet"
@@ -53,11 +48,15 @@ Dialog {
     anchors.centerIn: parent
     contentWidth: textWidth
     // As tall as the text, within the window.
-    contentHeight: Math.min(column.implicitHeight,
-                            (parent ? parent.height : 600) - 2 * 24 - implicitHeaderHeight
-                            - implicitFooterHeight - topPadding - bottomPadding)
+    contentHeight: Math.min(column.implicitHeight, _mostHeight)
+    readonly property real _mostHeight: (parent ? parent.height : 600) - 2 * 24
+                                        - implicitHeaderHeight - implicitFooterHeight
+                                        - topPadding - bottomPadding
 
-    onOpened: area.forceActiveFocus()
+    onOpened: {
+        area.forceActiveFocus()
+        finder.prepare()
+    }
     onClosed: destroy()
 
     // Plain rectangles: the style's card is a layer with a shader effect,
@@ -69,13 +68,12 @@ Dialog {
     TextFinder {
         id: finder
         text: dialog.content
-        query: dialog.query
         needle: findField.text
         onCurrentChanged: showTimer.restart()
         onMatchCountChanged: showTimer.restart()
     }
 
-    // Once the marked text is laid out.
+    // Once the marked blocks are laid out.
     Timer {
         id: showTimer
         interval: 0
@@ -173,67 +171,45 @@ Dialog {
             }
         }
 
-        Flickable {
-            id: flick
+        TextBlocksView {
+            id: area
+            objectName: "dialogText"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            implicitHeight: area.implicitHeight
-            contentWidth: width
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {
-                policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            // Never taller than the dialog can be: the list makes the
+            // blocks of its whole height.
+            implicitHeight: Math.min(contentHeight, dialog._mostHeight)
+            textRightPadding: 14
+            blocks: TextBlocks {
+                text: dialog.content
+                query: dialog.query
+                finder: finder
             }
+            Accessible.name: "Texte complet"
 
-            TextArea.flickable: TextArea {
-                id: area
-                objectName: "dialogText"
-                readOnly: true
-                selectByMouse: true
-                persistentSelection: true
-                // Escaped server text with the highlight runs and the marks.
-                textFormat: TextEdit.RichText
-                text: finder.styledText
-                wrapMode: TextEdit.Wrap
-                horizontalAlignment: TextEdit.AlignJustify
-                color: "black"
-                font.pixelSize: 16
-                leftPadding: 0
-                rightPadding: 14
-                topPadding: 0
-                bottomPadding: 0
-                background: null
-                Accessible.name: "Texte complet"
+            onMenuRequested: (x, y) => menu.popupFromKeyboard(area, x, y)
+            onMenuClicked: (x, y) => menu.popup(area, x, y)
 
-                Keys.onPressed: event => event.accepted = menu.popupForKey(event, area)
+            AppMenu {
+                id: menu
+                objectName: "dialogMenu"
 
-                // Right button only: the left one still selects.
-                MouseArea {
-                    anchors.fill: parent
-                    acceptedButtons: Qt.RightButton
-                    cursorShape: Qt.IBeamCursor
-                    onClicked: mouse => menu.popup(area, mouse.x, mouse.y)
+                AppMenuItem {
+                    objectName: "dialogCopyLinkItem"
+                    text: "Copier le lien"
+                    onTriggered: dialog.copyLinkRequested()
                 }
-
-                AppMenu {
-                    id: menu
-                    objectName: "dialogMenu"
-
-                    AppMenuItem {
-                        objectName: "dialogCopyLinkItem"
-                        text: "Copier le lien"
-                        onTriggered: dialog.copyLinkRequested()
-                    }
-                    MenuSeparator {}
-                    AppMenuItem {
-                        text: "Copier"
-                        enabled: area.selectedText.length > 0
-                        onTriggered: area.copy()
-                    }
-                    AppMenuItem {
-                        text: "Tout sélectionner"
-                        onTriggered: area.selectAll()
-                    }
+                MenuSeparator {}
+                AppMenuItem {
+                    objectName: "dialogCopyItem"
+                    text: "Copier"
+                    enabled: area.hasSelection
+                    onTriggered: area.copy()
+                }
+                AppMenuItem {
+                    objectName: "dialogSelectAllItem"
+                    text: "Tout sélectionner"
+                    onTriggered: area.selectAll()
                 }
             }
         }

@@ -14,7 +14,8 @@ Item {
     required property string hitId
     required property string titleText
     required property string titleStyled
-    required property string contentStyled
+    // The open text, in blocks; null while closed.
+    required property TextBlocks contentBlocks
     required property string badgeText
     required property color badgeColor
     required property string badgeTooltip
@@ -50,16 +51,16 @@ Item {
     // changes (first layout, width) are not animated.
     property bool _animating: false
     // The text stays while the closing animation runs.
-    property string _shownText: contentStyled
+    property TextBlocks _shownBlocks: contentBlocks
     // Where the open text was left, kept while this row lives.
     property real _scrollY: textScrollY
     readonly property int _spacing: 8
     readonly property int _bottom: lastInGroup ? 12 : 6
 
     onEntryOpenChanged: _animating = true
-    onContentStyledChanged: {
-        if (contentStyled !== "")
-            _shownText = contentStyled
+    onContentBlocksChanged: {
+        if (contentBlocks)
+            _shownBlocks = contentBlocks
     }
 
     implicitHeight: row.height + (entryOpen && body.item ? _spacing + body.height : 0) + _bottom
@@ -308,7 +309,7 @@ Item {
                 if (active && !_given) {
                     _given = true
                     setSource(Qt.resolvedUrl("HighlightBody.qml"),
-                              {styledText: entry._shownText, scrollY: entry._scrollY})
+                              {blocks: entry._shownBlocks, scrollY: entry._scrollY})
                 }
             }
             onActiveChanged: _load()
@@ -328,8 +329,8 @@ Item {
         // reader left this hit's text.
         Binding {
             target: body.item
-            property: "styledText"
-            value: entry._shownText
+            property: "blocks"
+            value: entry._shownBlocks
             when: body.item !== null
         }
         Binding {

@@ -74,7 +74,7 @@ QHash<int, QByteArray> ResultsModel::roleNames() const
         {TitleTextRole, "titleText"},
         {TitleStyledRole, "titleStyled"},
         {ContentRole, "content"},
-        {ContentStyledRole, "contentStyled"},
+        {ContentBlocksRole, "contentBlocks"},
         {SocShortSRole, "socShortS"},
         {BadgeTextRole, "badgeText"},
         {BadgeColorRole, "badgeColor"},
@@ -101,11 +101,29 @@ const ResultsModel::DocText &ResultsModel::_text(int doc, int role) const
         text.titleStyled = toStyledText(_highlighter.shownMatches(text.title));
         text.hasTitleStyled = true;
     }
-    if (role == ContentStyledRole && !text.hasContentStyled) {
-        text.contentStyled = toStyledText(_highlighter.matches(hit.objContT()));
-        text.hasContentStyled = true;
+    if ((role == ContentRole || role == ContentBlocksRole) && !text.hasContent) {
+        text.content = shownText(hit.objContT());
+        text.hasContent = true;
+    }
+    if (role == ContentBlocksRole && !text.contentBlocks) {
+        // Highlighted block by block as a view shows them: a text of any size
+        // opens at once.
+        auto *blocks = new TextBlockModel(const_cast<ResultsModel *>(this));
+        blocks->setText(text.content);
+        blocks->setHighlighter(_highlighter);
+        text.contentBlocks = blocks;
     }
     return text;
+}
+
+void ResultsModel::_dropTexts()
+{
+    // Views let go of the blocks when the model resets, after this returns.
+    for (DocText &text : _texts) {
+        if (text.contentBlocks)
+            text.contentBlocks->deleteLater();
+    }
+    _texts.clear();
 }
 
 QVariant ResultsModel::data(const QModelIndex &index, int role) const
@@ -144,6 +162,8 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
         case ObjParentIdIRole:
         case TextScrollYRole:
             return 0.0;
+        case ContentBlocksRole:
+            return QVariant::fromValue(static_cast<TextBlockModel *>(nullptr));
         case BadgeColorRole:
             return SocModelObject::neutralColor();
         default:
@@ -161,9 +181,10 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
         return _text(row.doc, role).titleStyled;
     case ContentRole:
         // What the full-text dialog shows and copies: the text as shown.
-        return shownText(hit.objContT());
-    case ContentStyledRole:
-        return row.open ? _text(row.doc, role).contentStyled : QString();
+        return _text(row.doc, role).content;
+    case ContentBlocksRole:
+        return QVariant::fromValue(row.open ? _text(row.doc, role).contentBlocks.data()
+                                            : static_cast<TextBlockModel *>(nullptr));
     case SocShortSRole:
         return hit.socShortS();
     case BadgeTextRole:
@@ -255,6 +276,7 @@ void ResultsModel::_rebuildAll()
     const QString query = _recherche ? _recherche->answeredQuery() : QString();
     if (query != _highlighter.query())
         _highlighter = QueryHighlighter(query);
+    _dropTexts();
     _texts.assign(size_t(_docs.size()), DocText{});
     _groups.clear();
     _groupOf.clear();
@@ -346,7 +368,7 @@ void ResultsModel::_sync()
                 roles << FirstGroupRole;
             if (was.open != now.open)
                 roles << (now.doc < 0 ? QList<int>{CardOpenRole}
-                                      : QList<int>{EntryOpenRole, ContentStyledRole});
+                                      : QList<int>{EntryOpenRole, ContentBlocksRole});
             _rows[i] = now;
             if (!roles.isEmpty())
                 Q_EMIT dataChanged(index(int(i)), index(int(i)), roles);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/results_source_model.h"
+#include "results/text_blocks.h"
 #include "results/text_highlight.h"
 #include "search/solr_document.h"
 
@@ -52,7 +53,7 @@ public:
         TitleTextRole,     // the title as shown: references decoded, spaces collapsed
         TitleStyledRole,   // the title as shown, highlighted, styled text
         ContentRole,       // the text as shown (decoded, spaces collapsed)
-        ContentStyledRole, // the text as shown, highlighted; empty while closed
+        ContentBlocksRole, // the text as shown, in highlighted blocks; null while closed
         SocShortSRole,
         BadgeTextRole,    // the guide key in upper case
         BadgeColorRole,   // the guide's colour, grey without a guide
@@ -111,10 +112,12 @@ private:
     {
         QString title;
         QString titleStyled;
-        QString contentStyled;
+        QString content;
+        // Made the first time the entry opens, kept while the hits last.
+        QPointer<TextBlockModel> contentBlocks;
         bool hasTitle = false;
         bool hasTitleStyled = false;
-        bool hasContentStyled = false;
+        bool hasContent = false;
     };
 
     void _onDocumentsAppended(qsizetype from);
@@ -131,6 +134,7 @@ private:
     void _setShownCount(int count);
     void _announceCounts();
     const DocText &_text(int doc, int role) const;
+    void _dropTexts();
 
     bool _declaring = false;
 

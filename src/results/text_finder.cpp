@@ -3,9 +3,41 @@
 #include "results/text_highlight.h"
 
 #include <algorithm>
-#include <set>
 
 namespace orvet {
+
+namespace {
+
+bool isDroppedMark(QChar c)
+{
+    return c.unicode() >= 0x0300 && c.unicode() <= 0x036F;
+}
+
+// Simple case folding, code point by code point, as a case-insensitive
+// comparison of QString does it.
+void caseFold(QString &text)
+{
+    QChar *data = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = data[i];
+        if (c.unicode() < 0x80) {
+            if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+                data[i] = QChar(char16_t(c.unicode() + 32));
+        } else if (c.isHighSurrogate() && i + 1 < n && data[i + 1].isLowSurrogate()) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, data[i + 1]));
+            if (QChar::requiresSurrogates(folded)) {
+                data[i] = QChar(QChar::highSurrogate(folded));
+                data[i + 1] = QChar(QChar::lowSurrogate(folded));
+            }
+            ++i;
+        } else if (!c.isSurrogate()) {
+            data[i] = c.toCaseFolded();
+        }
+    }
+}
+
+} // namespace
 
 TextFinder::TextFinder(QObject *parent) : QObject(parent) {}
 
@@ -14,16 +46,10 @@ void TextFinder::setText(const QString &text)
     if (_text == text)
         return;
     _text = text;
-    _update(false);
-    Q_EMIT inputChanged();
-}
-
-void TextFinder::setQuery(const QString &query)
-{
-    if (_query == query)
-        return;
-    _query = query;
-    _update(true);
+    _folded.clear();
+    _shifts.clear();
+    _isFolded = false;
+    _update();
     Q_EMIT inputChanged();
 }
 
@@ -32,7 +58,7 @@ void TextFinder::setNeedle(const QString &needle)
     if (_needle == needle)
         return;
     _needle = needle;
-    _update(false);
+    _update();
     Q_EMIT inputChanged();
 }
 
@@ -44,8 +70,9 @@ void TextFinder::setCurrent(int current)
         current = std::clamp(current, 0, int(_matches.size()) - 1);
     if (current == _current)
         return;
+    const int previous = _current;
     _current = current;
-    _render();
+    Q_EMIT currentMoved(previous, _current);
     Q_EMIT resultChanged();
 }
 
@@ -66,81 +93,93 @@ int TextFinder::currentPosition() const
     return _current < 0 ? -1 : int(_matches[_current].first);
 }
 
-void TextFinder::_update(bool keepCurrent)
+std::pair<int, int> TextFinder::matchesIn(qsizetype from, qsizetype to) const
 {
-    _queryRuns.clear();
-    qsizetype at = 0;
-    for (const StyledRun &run : highlightShownMatches(_text, _query)) {
-        if (run.highlighted)
-            _queryRuns.append({at, at + run.text.size()});
-        at += run.text.size();
-    }
+    // Apart and in order: their ends are sorted too.
+    const auto first = std::upper_bound(_matches.cbegin(), _matches.cend(), from,
+                                        [](qsizetype at, const Span &m) { return at < m.second; });
+    const auto last = std::lower_bound(first, _matches.cend(), to,
+                                       [](const Span &m, qsizetype at) { return m.first < at; });
+    return {int(first - _matches.cbegin()), int(last - _matches.cbegin())};
+}
 
+void TextFinder::prepare()
+{
+    _fold();
+}
+
+void TextFinder::_fold()
+{
+    if (_isFolded)
+        return;
+    _isFolded = true;
+    _folded.reserve(_text.size());
+    // Folding goes code point by code point: pieces cut between two of them
+    // fold as the whole text would, without an index as long as the text.
+    constexpr qsizetype piece = 1 << 16;
+    qsizetype last = 0;
+    for (qsizetype start = 0; start < _text.size();) {
+        qsizetype end = std::min(_text.size(), start + piece);
+        if (end < _text.size() && _text[end - 1].isHighSurrogate() && _text[end].isLowSurrogate())
+            ++end;
+        const FoldedText folded = foldForMatching(QStringView(_text).sliced(start, end - start));
+        for (qsizetype k = 0; k < folded.text.size(); ++k) {
+            const qsizetype at = _folded.size() + k;
+            const qsizetype shift = start + folded.origin[k] - at;
+            if (_shifts.empty() || shift != last) {
+                _shifts.emplace_back(at, shift);
+                last = shift;
+            }
+        }
+        _folded += folded.text;
+        start = end;
+    }
+    caseFold(_folded);
+}
+
+qsizetype TextFinder::_origin(qsizetype folded) const
+{
+    const auto it = std::upper_bound(
+        _shifts.cbegin(), _shifts.cend(), folded,
+        [](qsizetype at, const std::pair<qsizetype, qsizetype> &s) { return at < s.first; });
+    return folded + std::prev(it)->second;
+}
+
+TextFinder::Span TextFinder::_sourceSpan(qsizetype from, qsizetype to) const
+{
+    // From the start of the character that gave the first code unit to the
+    // end of the one that gave the last, with the marks that follow it.
+    const qsizetype start = _origin(from);
+    qsizetype end = _origin(to - 1);
+    const bool pair =
+        _text[end].isHighSurrogate() && end + 1 < _text.size() && _text[end + 1].isLowSurrogate();
+    end += pair ? 2 : 1;
+    while (end < _text.size() && isDroppedMark(_text[end]))
+        ++end;
+    return {start, end};
+}
+
+void TextFinder::_update()
+{
     // The word as typed (it is not decoded: what is typed is what is seen),
     // its spaces made one, sought in the text's matching form; each
     // occurrence marks the whole characters it comes from.
-    const QString word = foldForMatching(simplifiedSpaces(_needle)).text;
+    QString word = foldForMatching(simplifiedSpaces(_needle)).text;
+    caseFold(word);
     _matches.clear();
     if (!word.isEmpty()) {
-        const FoldedText folded = foldForMatching(_text);
-        for (qsizetype from = folded.text.indexOf(word, 0, Qt::CaseInsensitive); from >= 0;
-             from = folded.text.indexOf(word, from + word.size(), Qt::CaseInsensitive)) {
-            const auto span = folded.sourceSpan(_text, from, from + word.size());
+        _fold();
+        for (qsizetype from = _folded.indexOf(word, 0); from >= 0;
+             from = _folded.indexOf(word, from + word.size())) {
+            const Span span = _sourceSpan(from, from + word.size());
             // Within one character's expansion ("s" in "ß"): that character once.
             if (_matches.isEmpty() || _matches.last().second <= span.first)
                 _matches.append(span);
         }
     }
-    if (_matches.isEmpty())
-        _current = -1;
-    else if (!keepCurrent || _current < 0 || _current >= _matches.size())
-        _current = 0;
-    _render();
+    _current = _matches.isEmpty() ? -1 : 0;
+    Q_EMIT matchesChanged();
     Q_EMIT resultChanged();
-}
-
-void TextFinder::_render()
-{
-    // Cut the text wherever a highlighted word or an occurrence begins or
-    // ends; each piece then has one style.
-    std::set<qsizetype> cuts{0, _text.size()};
-    for (const auto &[start, end] : _queryRuns) {
-        cuts.insert(start);
-        cuts.insert(end);
-    }
-    for (const auto &[start, end] : _matches) {
-        cuts.insert(start);
-        cuts.insert(end);
-    }
-    static const QString fontOpen = QStringLiteral("<font color=\"") +
-                                    QLatin1String(kHighlightColor) + QStringLiteral("\"><b>");
-    auto runIndex = qsizetype(0);
-    auto matchIndex = qsizetype(0);
-    QString out;
-    out.reserve(_text.size() + _text.size() / 8);
-    for (auto it = cuts.begin(); it != cuts.end() && std::next(it) != cuts.end(); ++it) {
-        const qsizetype start = *it;
-        const qsizetype end = *std::next(it);
-        while (runIndex < _queryRuns.size() && _queryRuns[runIndex].second <= start)
-            ++runIndex;
-        while (matchIndex < _matches.size() && _matches[matchIndex].second <= start)
-            ++matchIndex;
-        const bool highlighted =
-            runIndex < _queryRuns.size() && _queryRuns[runIndex].first <= start;
-        const bool found = matchIndex < _matches.size() && _matches[matchIndex].first <= start;
-        if (found)
-            out += QStringLiteral("<span style=\"background-color:") +
-                   QLatin1String(matchIndex == _current ? currentColor : matchColor) +
-                   QStringLiteral("\">");
-        if (highlighted)
-            out += fontOpen;
-        appendHtmlEscaped(out, QStringView(_text).sliced(start, end - start));
-        if (highlighted)
-            out += QStringLiteral("</b></font>");
-        if (found)
-            out += QStringLiteral("</span>");
-    }
-    _styled = out;
 }
 
 } // namespace orvet

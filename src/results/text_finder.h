@@ -4,44 +4,52 @@
 #include <QObject>
 #include <QString>
 #include <qqmlintegration.h>
+#include <utility>
+#include <vector>
 
 namespace orvet {
 
-// A hit's text as the full-text dialog shows it: the query's words
-// highlighted, and every occurrence of a searched word marked (accents and
-// case ignored, like the highlighting), the current one in its own colour.
-// `text` is the shown text (shownText) and is shown as it is: decoding it
-// again would turn a literal "&nbsp;" into a space.
+// The find bar of the full-text dialog, over a hit's shown text (shownText,
+// taken as it is: decoding it again would turn a literal "&nbsp;" into a
+// space): every occurrence of the word sought, accents and case ignored like
+// the highlighting, and the one the bar stands on. It works on the text, not
+// on what is laid out, so it answers at once whatever the size of the text;
+// a list of TextBlocks draws the marks.
 class TextFinder : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY inputChanged)
-    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY inputChanged)
     Q_PROPERTY(QString needle READ needle WRITE setNeedle NOTIFY inputChanged)
     // The current occurrence, from 0; -1 when there is none.
     Q_PROPERTY(int current READ current WRITE setCurrent NOTIFY resultChanged)
     Q_PROPERTY(int matchCount READ matchCount NOTIFY resultChanged)
-    // Styled text (Text.RichText).
-    Q_PROPERTY(QString styledText READ styledText NOTIFY resultChanged)
     // Where the current occurrence starts in the shown text; -1 for none.
     Q_PROPERTY(int currentPosition READ currentPosition NOTIFY resultChanged)
 
 public:
+    using Span = std::pair<qsizetype, qsizetype>;
+
     explicit TextFinder(QObject *parent = nullptr);
 
     [[nodiscard]] const QString &text() const { return _text; }
-    [[nodiscard]] const QString &query() const { return _query; }
     [[nodiscard]] const QString &needle() const { return _needle; }
     [[nodiscard]] int current() const { return _current; }
     [[nodiscard]] int matchCount() const { return int(_matches.size()); }
-    [[nodiscard]] const QString &styledText() const { return _styled; }
     [[nodiscard]] int currentPosition() const;
+    // The occurrences, [start, end) of the text, in order and apart.
+    [[nodiscard]] const QList<Span> &matches() const { return _matches; }
+    // The occurrences that overlap [from, to): indexes [first, last).
+    [[nodiscard]] std::pair<int, int> matchesIn(qsizetype from, qsizetype to) const;
 
     void setText(const QString &text);
-    void setQuery(const QString &query);
     void setNeedle(const QString &needle);
     void setCurrent(int current);
+
+    // Makes the text's matching form now rather than at the first search
+    // (once the dialog is on screen, so that the first word typed answers
+    // at once).
+    Q_INVOKABLE void prepare();
 
     // The next or previous occurrence, round the end.
     Q_INVOKABLE void next();
@@ -53,19 +61,29 @@ public:
 Q_SIGNALS:
     void inputChanged();
     void resultChanged();
+    // A new set of occurrences.
+    void matchesChanged();
+    // The bar moved from one occurrence to another (-1 for none).
+    void currentMoved(int previous, int current);
 
 private:
-    void _update(bool keepCurrent);
-    void _render();
+    void _update();
+    void _fold();
+    [[nodiscard]] qsizetype _origin(qsizetype folded) const;
+    [[nodiscard]] Span _sourceSpan(qsizetype from, qsizetype to) const;
 
     QString _text;
-    QString _query;
     QString _needle;
-    // Spans [start, end) of _text; the needle's occurrences never overlap.
-    QList<std::pair<qsizetype, qsizetype>> _queryRuns;
-    QList<std::pair<qsizetype, qsizetype>> _matches;
+    QList<Span> _matches;
     int _current = -1;
-    QString _styled;
+
+    // The text's matching form, case folded, made at the first search: for
+    // each code unit, where its source character starts in the text is its
+    // index plus the shift of the last entry at or before it in _shifts
+    // (folding changes the length rarely: ligatures, marks, a few letters).
+    QString _folded;
+    std::vector<std::pair<qsizetype, qsizetype>> _shifts;
+    bool _isFolded = false;
 };
 
 } // namespace orvet

@@ -9,6 +9,7 @@
 #include "results/expansion_controller.h"
 #include "results/guide_list_model.h"
 #include "results/results_model.h"
+#include "results/text_blocks.h"
 #include "results/text_finder.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
@@ -31,6 +32,7 @@ using orvet::RechercheController;
 using orvet::ResultsModel;
 using orvet::SocInfoController;
 using orvet::SolrApiResponse;
+using orvet::TextBlockModel;
 
 namespace {
 
@@ -270,6 +272,16 @@ class TestResultsModel : public QObject
         return model;
     }
 
+    // A role's value as two models can share it: the open text's blocks
+    // are each model's own, alike when they show the same text alike.
+    static QVariant comparable(int role, const QVariant &value)
+    {
+        if (role != ResultsModel::ContentBlocksRole)
+            return value;
+        const auto *blocks = value.value<TextBlockModel *>();
+        return blocks ? QVariant(blocks->query() + u'|' + blocks->text()) : QVariant(u"(none)"_s);
+    }
+
     // The first difference between a model built afresh over the same
     // controllers and `live`, or what `seen` holds of it, every row and every
     // role; empty when there is none.
@@ -290,9 +302,9 @@ class TestResultsModel : public QObject
         for (int row = 0; row < fresh.rowCount(); ++row) {
             for (qsizetype i = 0; i < seen.roles().size(); ++i) {
                 const int role = seen.roles()[i];
-                const QVariant now = fresh.index(row, 0).data(role);
-                const QVariant was = live.index(row, 0).data(role);
-                const QVariant announced = seen.rows()[row][i];
+                const QVariant now = comparable(role, fresh.index(row, 0).data(role));
+                const QVariant was = comparable(role, live.index(row, 0).data(role));
+                const QVariant announced = comparable(role, seen.rows()[row][i]);
                 if (was != now || announced != now)
                     return u"row %1 role %2: «%3», announced «%4», rebuilt «%5»"_s.arg(row).arg(
                         QString::fromLatin1(names[role]), was.toString(), announced.toString(),
@@ -443,7 +455,7 @@ private Q_SLOTS:
         QCOMPARE(entry.data(ResultsModel::BadgeTooltipRole).toString(),
                  u"Ressources humaines & paie"_s);
         QCOMPARE(entry.data(ResultsModel::EntryOpenRole).toBool(), false);
-        QCOMPARE(entry.data(ResultsModel::ContentStyledRole).toString(), QString());
+        QCOMPARE(entry.data(ResultsModel::ContentBlocksRole).value<TextBlockModel *>(), nullptr);
         QCOMPARE(entry.data(ResultsModel::ObjParentIdIRole).toDouble(), 7000.0);
         QCOMPARE(entry.data(ResultsModel::PortalLinkRole).toString(),
                  u"http://portail.test/soc_c_v2_6/?soc=RH#!/document/FICHE/7000"_s);
@@ -463,8 +475,13 @@ private Q_SLOTS:
         QCOMPARE(changed[0][0].toModelIndex().row(), 1);
         QCOMPARE(changed[0][1].toModelIndex().row(), 1);
         QCOMPARE(entry.data(ResultsModel::EntryOpenRole).toBool(), true);
-        QCOMPARE(entry.data(ResultsModel::ContentStyledRole).toString(),
+        auto *blocks = entry.data(ResultsModel::ContentBlocksRole).value<TextBlockModel *>();
+        QVERIFY(blocks);
+        QCOMPARE(blocks->rowCount(), 1);
+        QCOMPARE(blocks->index(0).data(TextBlockModel::StyledTextRole).toString(),
                  u"Les <font color=\"#2196F3\"><b>congés</b></font> &amp;nbsp; payés é"_s);
+        // The same blocks each time the row is read.
+        QCOMPARE(entry.data(ResultsModel::ContentBlocksRole).value<TextBlockModel *>(), blocks);
     }
 
     void appendedPageInsertsRowsAndKeepsTheOthers()
@@ -1041,7 +1058,6 @@ private Q_SLOTS:
         QFETCH(QList<int>, positions);
         orvet::TextFinder finder;
         finder.setText(text);
-        finder.setQuery(u"paye"_s);
         finder.setNeedle(needle);
         QCOMPARE(finder.matchCount(), count);
         QList<int> seen;
@@ -1055,23 +1071,37 @@ private Q_SLOTS:
             QCOMPARE(finder.current(), 0); // round the end
             finder.previous();
             QCOMPARE(finder.current(), count - 1);
-            QVERIFY(finder.styledText().contains(QLatin1String(orvet::TextFinder::currentColor)));
+            QVERIFY(styledWith(finder).contains(QLatin1String(orvet::TextFinder::currentColor)));
         } else {
             QCOMPARE(finder.current(), -1);
-            QVERIFY(!finder.styledText().contains(u"<span"_s));
+            QVERIFY(!styledWith(finder).contains(u"<span"_s));
         }
+    }
+
+    // The finder's text as the dialog draws it, with the query's words
+    // highlighted, in one block.
+    static QString styledWith(orvet::TextFinder &finder, const QString &query = u"paye"_s)
+    {
+        TextBlockModel blocks;
+        blocks.setText(finder.text());
+        blocks.setQuery(query);
+        blocks.setFinder(&finder);
+        QString styled;
+        for (int b = 0; b < blocks.rowCount(); ++b)
+            styled += blocks.styledBlock(b);
+        return styled;
     }
 
     void findMarksKeepTheHighlight()
     {
         orvet::TextFinder finder;
         finder.setText(u"Les congés payés"_s);
-        finder.setQuery(u"conges"_s);
         finder.setNeedle(u"ges pa"_s);
-        QCOMPARE(finder.styledText(), u"Les <font color=\"#2196F3\"><b>con</b></font>"
-                                      u"<span style=\"background-color:#FFB74D\"><font "
-                                      u"color=\"#2196F3\"><b>gés</b></font></span>"
-                                      u"<span style=\"background-color:#FFB74D\"> pa</span>yés"_s);
+        QCOMPARE(styledWith(finder, u"conges"_s),
+                 u"Les <font color=\"#2196F3\"><b>con</b></font>"
+                 u"<span style=\"background-color:#FFB74D\"><font "
+                 u"color=\"#2196F3\"><b>gés</b></font></span>"
+                 u"<span style=\"background-color:#FFB74D\"> pa</span>yés"_s);
     }
 
     void findMarksWholeCharacters()
@@ -1082,13 +1112,14 @@ private Q_SLOTS:
         finder.setText(u"Straße cafe\u0301"_s);
         finder.setNeedle(u"s"_s);
         QCOMPARE(finder.matchCount(), 2);
-        QCOMPARE(finder.styledText(),
+        QCOMPARE(styledWith(finder, QString()),
                  u"<span style=\"background-color:#FFB74D\">S</span>tra"
                  u"<span style=\"background-color:#FFF176\">ß</span>e cafe\u0301"_s);
         finder.setNeedle(u"fé"_s);
         QCOMPARE(finder.matchCount(), 1);
-        QCOMPARE(finder.styledText(), u"Straße ca<span style=\"background-color:#FFB74D\">"
-                                      u"fe\u0301</span>"_s);
+        QCOMPARE(styledWith(finder, QString()),
+                 u"Straße ca<span style=\"background-color:#FFB74D\">"
+                 u"fe\u0301</span>"_s);
     }
 
     void shownTextRoles_data()
@@ -1136,14 +1167,16 @@ private Q_SLOTS:
         QCOMPARE(entry.data(ResultsModel::TitleTextRole).toString(), titleText);
         QCOMPARE(entry.data(ResultsModel::TitleStyledRole).toString(), titleStyled);
         QCOMPARE(entry.data(ResultsModel::ContentRole).toString(), shownContent);
-        QCOMPARE(entry.data(ResultsModel::ContentStyledRole).toString(), contentStyled);
+        auto *blocks = entry.data(ResultsModel::ContentBlocksRole).value<TextBlockModel *>();
+        QVERIFY(blocks);
+        QCOMPARE(blocks->text(), shownContent);
+        QCOMPARE(blocks->styledBlock(0), contentStyled);
 
         // The full-text dialog is given the content role: it shows it as it
         // is, with the same highlight.
         orvet::TextFinder finder;
         finder.setText(entry.data(ResultsModel::ContentRole).toString());
-        finder.setQuery(query);
-        QCOMPARE(finder.styledText(), contentStyled);
+        QCOMPARE(styledWith(finder, query), contentStyled);
     }
 };
 

@@ -253,9 +253,15 @@ TestCase {
         compare(dialog.contentWidth, ParametreController.fullSizeWidth / 100 * 60)
         const text = findChild(dialog.contentItem, "dialogText")
         verify(text)
-        verify(text.getText(0, text.length).startsWith("Le <i>congé</i> <b> Le salarié"), text.getText(0, 40))
+        const first = text.itemAtIndex(0)
+        verify(first)
+        verify(first.getText(0, first.length).startsWith("Le <i>congé</i> <b> Le salarié"), first.getText(0, 40))
+        compare(first.readOnly, true)
+        compare(first.horizontalAlignment, TextEdit.AlignJustify)
         // The whole text, no line limit.
-        verify(text.lineCount > 6)
+        verify(first.lineCount > 6)
+        compare(text.Accessible.name, "Texte complet")
+        compare(text.Accessible.role, Accessible.StaticText)
 
         const copy = findChild(dialog.footer, "copyLinkButton")
         const open = findChild(dialog.footer, "openInSoclesButton")
@@ -310,8 +316,9 @@ TestCase {
         compare(dialog.finder.matchCount, 62)
         compare(count.text, "1 / 62")
         // The query's words stay highlighted; the occurrences are marked.
-        verify(text.text.toLowerCase().indexOf("#ffb74d") > 0)
-        verify(text.text.toLowerCase().indexOf("#2196f3") > 0)
+        const firstBlock = text.itemAtIndex(0)
+        verify(firstBlock.text.toLowerCase().indexOf("#ffb74d") > 0)
+        verify(firstBlock.text.toLowerCase().indexOf("#2196f3") > 0)
 
         keyClick(Qt.Key_Return)
         compare(count.text, "2 / 62")
@@ -323,8 +330,11 @@ TestCase {
         compare(count.text, "1 / 62")
         // The last one is brought into view.
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
-        const flick = text.parent.parent
-        tryVerify(() => flick.contentY > 0)
+        tryVerify(() => {
+            const at = text.positionRectangle(dialog.finder.currentPosition)
+            return text.contentY > text.originY && at.y >= text.contentY
+                    && at.y + at.height <= text.contentY + text.height
+        })
 
         keyClick(Qt.Key_Backspace)
         keyClick("z")

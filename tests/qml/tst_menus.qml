@@ -25,7 +25,10 @@ TestCase {
         id: entryTextComponent
         HighlightBody {
             width: 600
-            styledText: "Le salarié a droit à des <b>congés</b> payés chaque année."
+            blocks: TextBlocks {
+                text: "Le salarié a droit à des <b>congés</b> payés chaque année."
+                query: "congés"
+            }
             scrollY: 0
         }
     }

@@ -25,8 +25,21 @@ TestCase {
         }
     }
 
+    Component {
+        id: blocksComponent
+
+        TextBlocks {}
+    }
+
     SignalSpy {
         id: spy
+    }
+
+    // A shown text in blocks, as the list's model gives it.
+    function blocks(text, query) {
+        const made = createTemporaryObject(blocksComponent, testCase, {text: text, query: query || ""})
+        verify(made)
+        return made
     }
 
     function child(item, name) {
@@ -35,21 +48,28 @@ TestCase {
         return found
     }
 
-    // An entry with these values over plain defaults.
+    // An entry with these values over plain defaults; `content` (and
+    // `query`) stand for the blocks of an open text.
     function makeEntry(values) {
+        values = Object.assign({}, values || {})
+        if (values.content !== undefined) {
+            values.contentBlocks = blocks(values.content, values.query)
+            delete values.content
+            delete values.query
+        }
         const entry = createTemporaryObject(entryComponent, testCase, Object.assign({
             index: 0,
             hitId: "h-1",
             titleText: "Congés payés",
             titleStyled: blue + "Congés" + end + " payés",
-            contentStyled: "",
+            contentBlocks: null,
             badgeText: "CONG",
             badgeColor: "#1E88E5",
             badgeTooltip: "Congés & absences",
             entryOpen: false,
             lastInGroup: false,
             textScrollY: 0
-        }, values || {}))
+        }, values))
         verify(entry)
         return entry
     }
@@ -58,7 +78,7 @@ TestCase {
         return [
             {tag: "closed", values: {}, badge: "CONG", color: "#1E88E5", badgeName: "Congés & absences",
              name: "CONG, Congés payés", tip: "Voir plus", text: null},
-            {tag: "open", values: {entryOpen: true, contentStyled: "Les " + blue + "congés" + end + " &lt;b&gt;"},
+            {tag: "open", values: {entryOpen: true, content: "Les congés <b>", query: "conges"},
              badge: "CONG", color: "#1E88E5", badgeName: "Congés & absences",
              name: "CONG, Congés payés, texte affiché", tip: "Cacher", text: "Les congés <b>"},
             {tag: "guide without a label", values: {badgeText: "ZZ", badgeColor: "#9E9E9E", badgeTooltip: ""},
@@ -86,6 +106,11 @@ TestCase {
         } else {
             verify(area)
             compare(area.getText(0, area.length), data.text)
+            compare(area.styledText, "Les " + blue + "congés" + end + " &lt;b&gt;")
+            compare(area.textFormat, TextEdit.RichText)
+            compare(area.readOnly, true)
+            compare(area.Accessible.role, Accessible.StaticText)
+            compare(child(entry, "textBlock").Accessible.name, "Texte du résultat")
         }
     }
 
@@ -130,20 +155,23 @@ TestCase {
 
     function test_openTextFollowsTheValuesGiven() {
         const closedHeight = makeEntry().height
-        const entry = makeEntry({entryOpen: true, contentStyled: "Premier " + blue + "texte" + end})
+        const entry = makeEntry({entryOpen: true, content: "Premier texte", query: "texte"})
         tryVerify(() => entry.height > closedHeight)
-        const area = child(entry, "contentText")
+        let area = child(entry, "contentText")
         compare(area.getText(0, area.length), "Premier texte")
+        compare(area.styledText, "Premier " + blue + "texte" + end)
 
         // A new highlight of the same text.
-        const restyled = blue + "Premier" + end + " texte"
-        entry.contentStyled = restyled
-        compare(child(entry, "textBlock").styledText, restyled)
+        const restyled = blocks("Premier texte", "premier")
+        entry.contentBlocks = restyled
+        compare(child(entry, "textBlock").blocks, restyled)
+        area = child(entry, "contentText")
+        compare(area.styledText, blue + "Premier" + end + " texte")
         compare(area.getText(0, area.length), "Premier texte")
 
         // Closed: the text stays while the row shrinks, then goes.
         entry.entryOpen = false
-        entry.contentStyled = ""
+        entry.contentBlocks = null
         compare(findChild(entry, "contentText"), area)
         tryCompare(entry, "_animating", false, 2000)
         compare(findChild(entry, "contentText"), null)
@@ -152,7 +180,7 @@ TestCase {
 
     function test_scrollingTheTextIsReported() {
         const longText = "Le salarié a droit à des congés payés chaque année. ".repeat(40)
-        const entry = makeEntry({entryOpen: true, contentStyled: longText, textScrollY: 30})
+        const entry = makeEntry({entryOpen: true, content: longText, textScrollY: 30})
         const block = child(entry, "textBlock")
         tryVerify(() => block.contentHeight > block.height)
         // It starts where it was left.

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls.Material
+
+// One block of a hit's text, as TextBlocksView lays it out: read-only rich
+// text, justified, black, size 16, showing its part of the view's selection.
+// It never takes the keyboard, so it shows no cursor.
+TextEdit {
+    id: block
+
+    required property int index
+    required property string styledText
+    required property string plainText
+    required property int start
+    required property int shownLength
+    // Its part of the selection, from the block's start.
+    property int selectionFrom: 0
+    property int selectionTo: 0
+
+    signal lineHeightKnown(real height)
+
+    // Selecting rich text tells of a new text: once is enough.
+    property bool _selecting: false
+    function _showSelection() {
+        if (_selecting)
+            return
+        _selecting = true
+        if (selectionTo > selectionFrom)
+            select(selectionFrom, selectionTo)
+        else
+            deselect()
+        _selecting = false
+    }
+
+    objectName: "contentText"
+    readOnly: true
+    selectByMouse: false
+    activeFocusOnPress: false
+    persistentSelection: true
+    // Escaped server text with the highlight runs and the find marks.
+    textFormat: TextEdit.RichText
+    text: styledText
+    wrapMode: TextEdit.Wrap
+    horizontalAlignment: TextEdit.AlignJustify
+    color: "black"
+    font.pixelSize: 16
+    selectionColor: Material.accentColor
+    selectedTextColor: Material.primaryHighlightedTextColor
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: plainText
+    Accessible.readOnly: true
+
+    onSelectionFromChanged: _showSelection()
+    onSelectionToChanged: _showSelection()
+    onTextChanged: _showSelection()
+    onLineCountChanged: {
+        if (lineCount > 0)
+            lineHeightKnown(contentHeight / lineCount)
+    }
+    Component.onCompleted: {
+        _showSelection()
+        if (lineCount > 0)
+            lineHeightKnown(contentHeight / lineCount)
+    }
+}
