@@ -193,7 +193,12 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
             QStringLiteral("impossible d’écrire %1 (%2)").arg(path, file.errorString()));
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const ReplyPtr reply = track(_network().get(QNetworkRequest(url)));
+    QNetworkRequest request(url);
+    // An installer is compressed already; a body compressed on the way would
+    // be inflated by the network layer a buffer at a time, past the sizes
+    // checked here.
+    request.setRawHeader("Accept-Encoding", "identity");
+    const ReplyPtr reply = track(_network().get(request));
     QNetworkReply *r = reply.get();
     _reply = r;
     // The network layer holds this much of the body at most before it is

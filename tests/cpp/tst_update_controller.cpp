@@ -160,6 +160,8 @@ public:
     }
     // The client closed its connection: the transfer was stopped.
     [[nodiscard]] bool clientLeft() const { return _clientLeft; }
+    // What the client sent.
+    [[nodiscard]] QByteArray received() const { return _received; }
 
 private:
     void _fill(QTcpSocket *socket)
@@ -908,6 +910,8 @@ private Q_SLOTS:
 
         awaitTask(controller.downloadAndInstall(server.url()));
 
+        // Asked as sent: a body compressed on the way would escape the size checks.
+        QVERIFY(server.received().toLower().contains("\r\naccept-encoding: identity\r\n"));
         if (error.isEmpty()) {
             QCOMPARE(failed.count(), 0);
             QCOMPARE(_runner->runs, 1);

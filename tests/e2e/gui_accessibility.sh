@@ -52,6 +52,13 @@ dbus-run-session -- /usr/bin/python3 "$check" main "$app" "$artifacts/screens" |
 # As root the network of its own needs nothing more; otherwise a user namespace.
 unshare_args=(--net)
 [[ $(id -u) -eq 0 ]] || unshare_args=(--map-root-user --net)
-env -u DISPLAY -u XAUTHORITY ORVET_A11Y_PHASE=update \
-  unshare "${unshare_args[@]}" -- "$0" "$app" "$sample_env" "$artifacts/update" || status=1
+# A machine that refuses namespaces (a container without the right) cannot
+# have a server of its own on the stack's port: that screen is then left out,
+# and said so, rather than failed.
+if unshare "${unshare_args[@]}" -- true 2>/dev/null; then
+  env -u DISPLAY -u XAUTHORITY ORVET_A11Y_PHASE=update \
+    unshare "${unshare_args[@]}" -- "$0" "$app" "$sample_env" "$artifacts/update" || status=1
+else
+  echo "gui_accessibility: no network namespace here (unshare refused): the update screen is not checked" >&2
+fi
 exit "$status"
