@@ -20,6 +20,13 @@ Item {
         visible = true
     }
 
+    // Hidden without a word: before its view goes, since Qt Quick shows an
+    // item anew as its parent is destroyed, which would tell the last
+    // message again.
+    function hush() {
+        visible = false
+    }
+
     width: 1
     height: 1
     visible: false

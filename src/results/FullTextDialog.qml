@@ -19,6 +19,11 @@ Dialog {
 
     readonly property alias findBarOpen: findBar.visible
     readonly property alias finder: finder
+    // The find bar's count in words, as a screen reader says it.
+    readonly property string _findCountText: finder.matchCount === 0
+                                             ? "Aucune occurrence"
+                                             : "Occurrence " + (finder.current + 1) + " sur "
+                                               + finder.matchCount
 
     signal openRequested
     signal copyLinkRequested
@@ -31,8 +36,28 @@ Dialog {
 
     function closeFindBar() {
         findBar.visible = false
+        findAnnouncer.hush()
         finder.needle = ""
         area.forceActiveFocus()
+    }
+
+    // The next or previous occurrence, told at once (again when it stays
+    // the same: the press is answered).
+    function findNext() {
+        finder.next()
+        _announceFind()
+    }
+    function findPrevious() {
+        finder.previous()
+        _announceFind()
+    }
+
+    // The count, as the find bar's label says it, told to a screen reader
+    // (the keyboard stays in the field); nothing while the field is empty.
+    function _announceFind() {
+        announceTimer.stop()
+        if (findBar.visible && findField.text !== "")
+            findAnnouncer.announce(_findCountText)
     }
 
     function _showCurrent() {
@@ -57,6 +82,7 @@ Dialog {
         area.forceActiveFocus()
         finder.prepare()
     }
+    onAboutToHide: findAnnouncer.hush()
     onClosed: destroy()
 
     // Plain rectangles: the style's card is a layer with a shader effect,
@@ -69,8 +95,27 @@ Dialog {
         id: finder
         text: dialog.content
         needle: findField.text
-        onCurrentChanged: showTimer.restart()
-        onMatchCountChanged: showTimer.restart()
+        onCurrentChanged: {
+            showTimer.restart()
+            announceTimer.restart()
+        }
+        onMatchCountChanged: {
+            showTimer.restart()
+            announceTimer.restart()
+        }
+    }
+
+    Announcer {
+        id: findAnnouncer
+        objectName: "findAnnouncer"
+    }
+
+    // While a word is typed, its count is told once the typing pauses
+    // rather than at every letter.
+    Timer {
+        id: announceTimer
+        interval: 400
+        onTriggered: dialog._announceFind()
     }
 
     // Once the marked blocks are laid out.
@@ -92,9 +137,9 @@ Dialog {
                 event.accepted = true
             } else if (event.key === Qt.Key_F3 && findBar.visible) {
                 if (event.modifiers & Qt.ShiftModifier)
-                    finder.previous()
+                    dialog.findPrevious()
                 else
-                    finder.next()
+                    dialog.findNext()
                 event.accepted = true
             }
         }
@@ -116,9 +161,9 @@ Dialog {
                 Keys.onPressed: event => {
                     if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                         if (event.modifiers & Qt.ShiftModifier)
-                            finder.previous()
+                            dialog.findPrevious()
                         else
-                            finder.next()
+                            dialog.findNext()
                         event.accepted = true
                     } else if (event.key === Qt.Key_Escape) {
                         dialog.closeFindBar()
@@ -133,9 +178,7 @@ Dialog {
                 text: (finder.current + 1) + " / " + finder.matchCount
                 textFormat: Text.PlainText
                 color: finder.matchCount === 0 && findField.text !== "" ? Theme.error : "black"
-                Accessible.name: finder.matchCount === 0
-                                 ? "Aucune occurrence"
-                                 : "Occurrence " + (finder.current + 1) + " sur " + finder.matchCount
+                Accessible.name: dialog._findCountText
             }
 
             AppToolButton {
@@ -146,7 +189,7 @@ Dialog {
                 ToolTip.visible: hovered || visualFocus
                 ToolTip.text: "Occurrence précédente"
                 Accessible.name: ToolTip.text
-                onClicked: finder.previous()
+                onClicked: dialog.findPrevious()
             }
 
             AppToolButton {
@@ -157,7 +200,7 @@ Dialog {
                 ToolTip.visible: hovered || visualFocus
                 ToolTip.text: "Occurrence suivante"
                 Accessible.name: ToolTip.text
-                onClicked: finder.next()
+                onClicked: dialog.findNext()
             }
 
             AppToolButton {
@@ -180,6 +223,7 @@ Dialog {
             // blocks of its whole height.
             implicitHeight: Math.min(contentHeight, dialog._mostHeight)
             textRightPadding: 14
+            scrollBarName: "Faire défiler le texte complet"
             blocks: TextBlocks {
                 text: dialog.content
                 query: dialog.query

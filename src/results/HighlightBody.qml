@@ -13,6 +13,8 @@ TextBlocksView {
 
     // Where to show the text from at first.
     required property real scrollY
+    // The hit's title: each open text's scroll bar is named for its own hit.
+    property string titleText: ""
 
     signal scrolled(real y)
     signal fullTextRequested
@@ -35,6 +37,7 @@ TextBlocksView {
     activeFocusOnTab: false
     interactive: contentHeight > height
     Accessible.name: "Texte du résultat"
+    scrollBarName: titleText !== "" ? "Faire défiler le texte : " + titleText : "Faire défiler le texte"
 
     onMenuRequested: (x, y) => openContextMenu(x, y)
     onMenuClicked: (x, y) => contextMenu.popup(flick, x, y)

@@ -81,8 +81,11 @@ Item {
         onTriggered: entry._animating = false
     }
 
+    // Whether the text shows is a state, the toggle's. The marked row, when
+    // the list has the keyboard, is the one a screen reader follows.
     Accessible.role: Accessible.ListItem
-    Accessible.name: badgeText + ", " + titleText + (entryOpen ? ", texte affiché" : "")
+    Accessible.name: badgeText + ", " + titleText
+    Accessible.focused: current
 
     CardSlice {
         x: 16 - shade
@@ -162,8 +165,12 @@ Item {
                 // Pressed, the tip has done its work: it comes back only
                 // once the pointer has left and returned.
                 property bool _tipDone: false
+                // Named for its hit, among a screen of them (the tooltip
+                // says what a press does); checked while the text shows.
                 Accessible.role: Accessible.Button
-                Accessible.name: tip
+                Accessible.name: "Voir le texte : " + entry.titleText
+                Accessible.checkable: true
+                Accessible.checked: entry.entryOpen
                 Accessible.onPressAction: entry.toggleRequested()
 
                 HoverHandler {
@@ -309,7 +316,8 @@ Item {
                 if (active && !_given) {
                     _given = true
                     setSource(Qt.resolvedUrl("HighlightBody.qml"),
-                              {blocks: entry._shownBlocks, scrollY: entry._scrollY})
+                              {blocks: entry._shownBlocks, scrollY: entry._scrollY,
+                               titleText: entry.titleText})
                 }
             }
             onActiveChanged: _load()
@@ -337,6 +345,12 @@ Item {
             target: body.item
             property: "scrollY"
             value: entry._scrollY
+            when: body.item !== null
+        }
+        Binding {
+            target: body.item
+            property: "titleText"
+            value: entry.titleText
             when: body.item !== null
         }
     }

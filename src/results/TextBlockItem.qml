@@ -9,7 +9,6 @@ TextEdit {
 
     required property int index
     required property string styledText
-    required property string plainText
     required property int start
     required property int shownLength
     // Its part of the selection, from the block's start.
@@ -46,8 +45,10 @@ TextEdit {
     selectionColor: Material.accentColor
     selectedTextColor: Material.primaryHighlightedTextColor
 
+    // A paragraph of the document: what it says is its text, which a screen
+    // reader reads through the text interface, not a name (the server's words
+    // as shown, a literal "&nbsp;" included where the server escaped it twice).
     Accessible.role: Accessible.StaticText
-    Accessible.name: plainText
     Accessible.readOnly: true
 
     onSelectionFromChanged: _showSelection()

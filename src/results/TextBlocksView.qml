@@ -15,6 +15,8 @@ ListView {
     required property TextBlocks blocks
     // Room on the right for the scroll bar.
     property real textRightPadding: 12
+    // What the scroll bar is called: the text it moves.
+    property string scrollBarName: "Faire défiler le texte"
     // The selection: [selectionStart, selectionEnd) of the whole text.
     property int selectionStart: 0
     property int selectionEnd: 0
@@ -107,7 +109,9 @@ ListView {
     pixelAligned: true
 
     ScrollBar.vertical: ScrollBar {
+        objectName: "textScrollBar"
         policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        Accessible.name: list.scrollBarName
     }
 
     Accessible.role: Accessible.StaticText

@@ -118,19 +118,6 @@ Item {
         announcer.announce(_failureAlone ? RechercheController.failureText : headerText.text)
     }
 
-    // A part of a row's own making, found by its name.
-    function _partOf(item, name) {
-        for (let i = 0; i < item.children.length; ++i) {
-            const child = item.children[i]
-            if (child.objectName === name)
-                return child
-            const found = _partOf(child, name)
-            if (found)
-                return found
-        }
-        return null
-    }
-
     function _toggleCard(title: string, open: bool) {
         _cardAnimating = true
         cardAnimation.restart()
@@ -481,35 +468,6 @@ Item {
                         HighlightText {
                             id: entry
                             width: ListView.view.width
-                            // Whether its text shows is a state, the toggle's;
-                            // the marked row, when the list has the keyboard,
-                            // is the one a screen reader follows.
-                            Accessible.name: entry.badgeText + ", " + entry.titleText
-                            Accessible.focused: entry.current
-
-                            // The row's toggle, named for its hit (its tooltip
-                            // says what a press does), checked while the text
-                            // shows.
-                            property Item _toggle: null
-                            Component.onCompleted: _toggle = view._partOf(entry, "toggleButton")
-                            Binding {
-                                target: entry._toggle
-                                property: "Accessible.name"
-                                value: "Voir le texte : " + entry.titleText
-                                when: entry._toggle !== null
-                            }
-                            Binding {
-                                target: entry._toggle
-                                property: "Accessible.checkable"
-                                value: true
-                                when: entry._toggle !== null
-                            }
-                            Binding {
-                                target: entry._toggle
-                                property: "Accessible.checked"
-                                value: entry.entryOpen
-                                when: entry._toggle !== null
-                            }
                             onToggleRequested: {
                                 resultsList.currentIndex = entry.index
                                 view._toggleEntry(entry.hitId, entry.entryOpen)

@@ -19,23 +19,10 @@ import time
 
 import pyatspi
 
-# Known gaps, reported but not failed: views that are being rewritten
-# (HighlightBody.qml, HighlightText.qml, FullTextDialog.qml). Each entry is a
-# rule and a pattern of the failure it excuses, with the reason; remove an
-# entry once its view is mended, and the check then holds it like every other.
-KNOWN_EXCEPTIONS = [
-    ("editable", r"\[text\] 'Texte complet' is reported editable",
-     "FullTextDialog.qml: its read-only text is reported editable (Accessible.editable: false)"),
-    ("named", r"\[scroll bar\] '' has no name \(under .*\[dialog\] 'Texte complet'",
-     "FullTextDialog.qml: its scroll bar has no name"),
-    ("announced", r"the find count",
-     "FullTextDialog.qml: the find bar's count is not told (an Announcer, or the find field's "
-     "description)"),
-    ("editable", r"\[text\] 'Texte du résultat' is reported editable",
-     "HighlightBody.qml: the open text, read-only, is reported editable"),
-    ("named", r"\[scroll bar\] '' has no name \(under .*\[list item\]",
-     "HighlightBody.qml: the open text's scroll bar has no name"),
-]
+# Known gaps, reported but not failed: each entry a rule and a pattern of the
+# failure it excuses, with the reason. Empty: every screen is held to every
+# rule; an entry is for a view being rewritten, and goes once it is mended.
+KNOWN_EXCEPTIONS = []
 
 # The only texts a user types in.
 EDITABLE_FIELDS = {"Que recherchez-vous ?", "Rechercher dans le texte"}
@@ -57,7 +44,8 @@ REFERENCE = re.compile(r"&(#[0-9]+|#x[0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);")
 # Open, closed and selected said as words in a name rather than as states.
 STATE_WORDS = re.compile(r", (ouvert|fermé|sélectionné|texte affiché)$")
 COUNT = re.compile(r"\d+ résultat\(s\) affiché\(s\) sur \d+ trouvé\(s\)")
-FIND_COUNT = re.compile(r"(Occurrence \d+ sur \d+|Aucune occurrence|\d+ / \d+)")
+# Said in words: "1 / 5" read out is no sentence.
+FIND_COUNT = re.compile(r"(Occurrence \d+ sur \d+|Aucune occurrence)")
 
 # The keys of the keyboard-only task, and how many it may take at most.
 KEY_BUDGET = 24
@@ -83,6 +71,13 @@ class Node:
             self.actions = action.nActions
         except Exception:
             self.actions = 0
+        # What a text without a name says, as a screen reader reads it.
+        self.text = ""
+        if not self.name:
+            try:
+                self.text = acc.queryText().getText(0, -1) or ""
+            except Exception:
+                pass
 
     def has(self, state):
         return state in self.states
@@ -100,7 +95,8 @@ class Node:
     def line(self):
         states = ",".join(sorted(pyatspi.stateToString(s) for s in self.states))
         desc = f" desc={self.description!r}" if self.description else ""
-        return f"{'  ' * self.depth}[{self.role_name}] {self.name!r}{desc} ({states})"
+        text = f" text={self.text[:80]!r}" if self.text else ""
+        return f"{'  ' * self.depth}[{self.role_name}] {self.name!r}{desc}{text} ({states})"
 
     def ancestors(self):
         node = self.parent
@@ -151,7 +147,9 @@ class Events:
 
     @staticmethod
     def listen(readable, lines):
-        out = open(readable, "w", encoding="utf-8", buffering=1)
+        # Appended to, like the marks the check writes in between.
+        open(readable, "w").close()
+        out = open(readable, "a", encoding="utf-8", buffering=1)
         data = open(lines, "w", encoding="utf-8", buffering=1)
 
         def on_event(event):
@@ -343,6 +341,19 @@ class Check:
                 self.fail(label, "duplicate",
                           f"{len(members)} [{members[0].role_name}] named {name!r} ({kind} alike)")
 
+    def readable(self, label, nodes, name):
+        """The read-only text `name` gives its words to a screen reader: the
+        paragraphs under it say something, through their text."""
+        texts = [n for n in nodes if n.name == name and n.has(pyatspi.STATE_MULTI_LINE)
+                 and n.showing]
+        if not texts:
+            self.fail(label, "reached", f"the text {name!r} is not in the tree")
+            return
+        said = [c for c in texts[0].children if c.role == pyatspi.ROLE_LABEL and c.showing
+                and (c.text.strip() or c.name.strip())]
+        if not said:
+            self.fail(label, "readable", f"the text {name!r} has nothing to read")
+
     def announced(self, label, start, pattern, what, timeout=15.0):
         """A screen reader heard the text: a notification or an alert that
         showed or was renamed, or the focused object's description."""
@@ -422,7 +433,9 @@ def main_screens(check):
                            and n.name.startswith("Voir le texte") and n.has(pyatspi.STATE_CHECKED),
                            timeout=5)
     time.sleep(0.5)
-    check.screen("results-open-entry", check.tree())
+    nodes = check.tree()
+    check.screen("results-open-entry", nodes)
+    check.readable("results-open-entry", nodes, "Texte du résultat")
 
     # Its menu, then the full text.
     check.key("Menu")
@@ -433,14 +446,17 @@ def main_screens(check):
     nodes = check.wait_for("the full-text dialog", lambda n: n.role == pyatspi.ROLE_DIALOG
                            and n.showing, timeout=5)
     time.sleep(0.5)
-    check.screen("full-text", check.tree())
+    nodes = check.tree()
+    check.screen("full-text", nodes)
+    check.readable("full-text", nodes, "Texte complet")
 
     # Find a word.
     check.key("ctrl+f")
     start = check.events.mark("find")
     check.type("formation")
     check.key("Return")
-    check.announced("find-bar", start, FIND_COUNT, "the find count", timeout=4)
+    told = check.announced("find-bar", start, FIND_COUNT, "the find count", timeout=4)
+    print("told after a find:", told)
     check.screen("find-bar", check.tree())
 
     # Copy the link: the find bar closes, the text's menu copies it.
@@ -457,6 +473,11 @@ def main_screens(check):
     check.wait_for("the results again", lambda n: n.name == "Résultats" and n.showing
                    and not any(m.role == pyatspi.ROLE_DIALOG and m.showing for m in check.tree()),
                    timeout=5)
+    # The find bar told its count once: nothing tells it again as it goes.
+    time.sleep(0.5)
+    if any(role == pyatspi.ROLE_NOTIFICATION and kind == "object:state-changed:showing" and detail == 1
+           and FIND_COUNT.search(name) for _, kind, detail, role, name, _ in check.events.since(start)):
+        check.fail("full-text", "announced", "the find count was told again as the dialog closed")
     check.key("Home", "Up")
     nodes = check.tree()
     if not any(n.name == "Voir plus de résultats" and n.has(pyatspi.STATE_FOCUSED) for n in nodes):

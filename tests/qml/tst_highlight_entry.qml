@@ -23,6 +23,12 @@ TestCase {
         }
     }
 
+    // An announcement shows the notification anew: hidden, then shown.
+    SignalSpy {
+        id: announcerSpy
+        signalName: "visibleChanged"
+    }
+
     function child(item, name) {
         const found = findChild(item, name)
         verify(found, name)
@@ -262,6 +268,7 @@ TestCase {
         verify(first.lineCount > 6)
         compare(text.Accessible.name, "Texte complet")
         compare(text.Accessible.role, Accessible.StaticText)
+        compare(child(text, "textScrollBar").Accessible.name, "Faire défiler le texte complet")
 
         const copy = findChild(dialog.footer, "copyLinkButton")
         const open = findChild(dialog.footer, "openInSoclesButton")
@@ -298,6 +305,10 @@ TestCase {
         const bar = findChild(dialog.contentItem, "findBar")
         const count = findChild(dialog.contentItem, "findCount")
         const text = findChild(dialog.contentItem, "dialogText")
+        // The count is told to a screen reader, the keyboard staying in the field.
+        const told = child(dialog.contentItem, "findAnnouncer")
+        compare(told.Accessible.role, Accessible.Notification)
+        announcerSpy.target = told
         compare(bar.visible, false)
 
         tryVerify(() => {
@@ -306,6 +317,8 @@ TestCase {
         }, 5000)
         const field = findChild(dialog.contentItem, "findField")
         tryCompare(field, "activeFocus", true)
+        // An empty field tells nothing.
+        compare(told.message, "")
         keyClick("c")
         keyClick("o")
         keyClick("n")
@@ -315,6 +328,9 @@ TestCase {
         // Accents and case ignored: the first, the 60 in the text, the last.
         compare(dialog.finder.matchCount, 62)
         compare(count.text, "1 / 62")
+        // Once the typing pauses, not at every letter.
+        tryCompare(told, "message", "Occurrence 1 sur 62")
+        compare(told.Accessible.name, "Occurrence 1 sur 62")
         // The query's words stay highlighted; the occurrences are marked.
         const firstBlock = text.itemAtIndex(0)
         verify(firstBlock.text.toLowerCase().indexOf("#ffb74d") > 0)
@@ -322,12 +338,16 @@ TestCase {
 
         keyClick(Qt.Key_Return)
         compare(count.text, "2 / 62")
+        // A move is told at once.
+        compare(told.message, "Occurrence 2 sur 62")
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
         compare(count.text, "1 / 62")
+        compare(told.message, "Occurrence 1 sur 62")
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
         compare(count.text, "62 / 62") // round the start
         keyClick(Qt.Key_F3)
         compare(count.text, "1 / 62")
+        compare(told.message, "Occurrence 1 sur 62")
         // The last one is brought into view.
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
         tryVerify(() => {
@@ -339,10 +359,19 @@ TestCase {
         keyClick(Qt.Key_Backspace)
         keyClick("z")
         compare(count.text, "0 / 0")
+        tryCompare(told, "message", "Aucune occurrence")
+        // Enter on nothing found is answered too: the same message shown anew.
+        announcerSpy.clear()
+        keyClick(Qt.Key_Return)
+        compare(told.message, "Aucune occurrence")
+        compare(announcerSpy.count, 2)
+        compare(told.visible, true)
 
-        // Escape: the bar first, then the dialog.
+        // Escape: the bar first, then the dialog. Nothing is told again
+        // once the bar is closed.
         keyClick(Qt.Key_Escape)
         compare(bar.visible, false)
+        compare(told.visible, false)
         compare(dialog.visible, true)
         keyClick(Qt.Key_Escape)
         tryCompare(view, "fullTextDialog", null, 2000)

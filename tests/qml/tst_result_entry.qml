@@ -77,13 +77,13 @@ TestCase {
     function test_shows_data() {
         return [
             {tag: "closed", values: {}, badge: "CONG", color: "#1E88E5", badgeName: "Congés & absences",
-             name: "CONG, Congés payés", tip: "Voir plus", text: null},
+             name: "CONG, Congés payés", tip: "Voir plus", checked: false, text: null},
             {tag: "open", values: {entryOpen: true, content: "Les congés <b>", query: "conges"},
              badge: "CONG", color: "#1E88E5", badgeName: "Congés & absences",
-             name: "CONG, Congés payés, texte affiché", tip: "Cacher", text: "Les congés <b>"},
+             name: "CONG, Congés payés", tip: "Cacher", checked: true, text: "Les congés <b>"},
             {tag: "guide without a label", values: {badgeText: "ZZ", badgeColor: "#9E9E9E", badgeTooltip: ""},
              badge: "ZZ", color: "#9E9E9E", badgeName: "ZZ",
-             name: "ZZ, Congés payés", tip: "Voir plus", text: null}
+             name: "ZZ, Congés payés", tip: "Voir plus", checked: false, text: null}
         ]
     }
 
@@ -97,8 +97,16 @@ TestCase {
         compare(child(badge, "badgeText").text, data.badge)
         compare(badge.color, Qt.color(data.color))
         compare(badge.Accessible.name, data.badgeName)
+        // Open or closed is the toggle's state, never words in a name; the
+        // toggle is named for its hit whatever its state.
         compare(entry.Accessible.name, data.name)
-        compare(child(entry, "toggleButton").tip, data.tip)
+        compare(entry.Accessible.role, Accessible.ListItem)
+        const toggle = child(entry, "toggleButton")
+        compare(toggle.tip, data.tip)
+        compare(toggle.Accessible.role, Accessible.Button)
+        compare(toggle.Accessible.name, "Voir le texte : Congés payés")
+        compare(toggle.Accessible.checkable, true)
+        compare(toggle.Accessible.checked, data.checked)
 
         const area = findChild(entry, "contentText")
         if (data.text === null) {
@@ -111,6 +119,9 @@ TestCase {
             compare(area.readOnly, true)
             compare(area.Accessible.role, Accessible.StaticText)
             compare(child(entry, "textBlock").Accessible.name, "Texte du résultat")
+            // Named for its hit: two open texts have two scroll bars.
+            compare(child(entry, "textScrollBar").Accessible.name,
+                    "Faire défiler le texte : Congés payés")
         }
     }
 

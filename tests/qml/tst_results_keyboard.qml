@@ -78,6 +78,8 @@ TestCase {
         compare(currentLine(view), "- f-0")
         compare(child(list.currentItem, "focusFrame").visible, true)
         compare(list.currentItem.Accessible.name, "CONG, Titre f 0")
+        compare(list.currentItem.Accessible.focused, true)
+        compare(child(list.currentItem, "toggleButton").Accessible.name, "Voir le texte : Titre f 0")
         keyClick(Qt.Key_Down)
         keyClick(Qt.Key_Down)
         compare(currentLine(view), "# Note (18)")
