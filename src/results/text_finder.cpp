@@ -2,7 +2,11 @@
 
 #include "results/text_highlight.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
+#include <memory>
 
 namespace orvet {
 
@@ -49,6 +53,7 @@ void TextFinder::setText(const QString &text)
     _folded.clear();
     _shifts.clear();
     _isFolded = false;
+    ++_textSerial;
     _update();
     Q_EMIT inputChanged();
 }
@@ -105,36 +110,65 @@ std::pair<int, int> TextFinder::matchesIn(qsizetype from, qsizetype to) const
 
 void TextFinder::prepare()
 {
-    _fold();
+    if (_isFolded || _foldingSerial == _textSerial)
+        return;
+    // Ten megabytes take some forty milliseconds to fold: done on a thread
+    // of the pool, so that the dialog scrolls meanwhile. A search asked for
+    // before it is done folds at once, and this fold is then dropped.
+    _foldingSerial = _textSerial;
+    auto done = [self = QPointer<TextFinder>(this), serial = _textSerial](Folding folding) {
+        if (self && self->_textSerial == serial && !self->_isFolded)
+            self->_adopt(std::move(folding));
+    };
+    QThreadPool::globalInstance()->start([text = _text, done = std::move(done)]() mutable {
+        auto folding = std::make_shared<Folding>(_foldWhole(text));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [folding, done = std::move(done)]() mutable { done(std::move(*folding)); },
+            Qt::QueuedConnection);
+    });
 }
 
-void TextFinder::_fold()
+TextFinder::Folding TextFinder::_foldWhole(const QString &text)
 {
-    if (_isFolded)
-        return;
-    _isFolded = true;
-    _folded.reserve(_text.size());
+    Folding result;
+    result.folded.reserve(text.size());
     // Folding goes code point by code point: pieces cut between two of them
     // fold as the whole text would, without an index as long as the text.
     constexpr qsizetype piece = 1 << 16;
     qsizetype last = 0;
-    for (qsizetype start = 0; start < _text.size();) {
-        qsizetype end = std::min(_text.size(), start + piece);
-        if (end < _text.size() && _text[end - 1].isHighSurrogate() && _text[end].isLowSurrogate())
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = std::min(text.size(), start + piece);
+        if (end < text.size() && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
             ++end;
-        const FoldedText folded = foldForMatching(QStringView(_text).sliced(start, end - start));
+        const FoldedText folded = foldForMatching(QStringView(text).sliced(start, end - start));
         for (qsizetype k = 0; k < folded.text.size(); ++k) {
-            const qsizetype at = _folded.size() + k;
+            const qsizetype at = result.folded.size() + k;
             const qsizetype shift = start + folded.origin[k] - at;
-            if (_shifts.empty() || shift != last) {
-                _shifts.emplace_back(at, shift);
+            if (result.shifts.empty() || shift != last) {
+                result.shifts.emplace_back(at, shift);
                 last = shift;
             }
         }
-        _folded += folded.text;
+        result.folded += folded.text;
         start = end;
     }
-    caseFold(_folded);
+    caseFold(result.folded);
+    return result;
+}
+
+void TextFinder::_fold()
+{
+    if (!_isFolded)
+        _adopt(_foldWhole(_text));
+}
+
+void TextFinder::_adopt(Folding folding)
+{
+    _folded = std::move(folding.folded);
+    _shifts = std::move(folding.shifts);
+    _isFolded = true;
+    ++_textSerial; // a fold still on its way is not needed any more
 }
 
 qsizetype TextFinder::_origin(qsizetype folded) const

@@ -46,9 +46,9 @@ public:
     void setNeedle(const QString &needle);
     void setCurrent(int current);
 
-    // Makes the text's matching form now rather than at the first search
-    // (once the dialog is on screen, so that the first word typed answers
-    // at once).
+    // Makes the text's matching form now, on another thread, rather than
+    // at the first search (once the dialog is on screen, so that the first
+    // word typed answers at once).
     Q_INVOKABLE void prepare();
 
     // The next or previous occurrence, round the end.
@@ -67,8 +67,15 @@ Q_SIGNALS:
     void currentMoved(int previous, int current);
 
 private:
+    struct Folding
+    {
+        QString folded;
+        std::vector<std::pair<qsizetype, qsizetype>> shifts;
+    };
+    [[nodiscard]] static Folding _foldWhole(const QString &text);
     void _update();
     void _fold();
+    void _adopt(Folding folding);
     [[nodiscard]] qsizetype _origin(qsizetype folded) const;
     [[nodiscard]] Span _sourceSpan(qsizetype from, qsizetype to) const;
 
@@ -84,6 +91,10 @@ private:
     QString _folded;
     std::vector<std::pair<qsizetype, qsizetype>> _shifts;
     bool _isFolded = false;
+    // The text's number, changed with it: a fold made on another thread is
+    // taken only for the text it was made of.
+    quint64 _textSerial = 0;
+    quint64 _foldingSerial = ~quint64(0);
 };
 
 } // namespace orvet

@@ -210,6 +210,44 @@ private Q_SLOTS:
         }
     }
 
+    // The fold asked for ahead of a search is made on another thread: taken
+    // when it comes (the search then finds as a fold made at once does),
+    // dropped when the text changed meanwhile, never mixed with another
+    // text's.
+    void preparedFoldServesItsTextOnly()
+    {
+        QRandomGenerator random(4242u);
+        const QString first = orvet::shownText(randomText(random, 60000));
+        const QString second = orvet::shownText(randomText(random, 60000));
+        const QString needle = kWords[0];
+        {
+            TextFinder finder;
+            finder.setText(first);
+            finder.prepare();
+            QTest::qWait(300); // the fold comes back through the event loop
+            finder.setNeedle(needle);
+            QCOMPARE(finder.matches(), referenceMatches(first, needle));
+        }
+        {
+            TextFinder finder;
+            finder.setText(first);
+            finder.prepare();
+            finder.setText(second); // before the first text's fold is back
+            QTest::qWait(300);
+            finder.setNeedle(needle);
+            QCOMPARE(finder.matches(), referenceMatches(second, needle));
+            finder.prepare(); // folded already: nothing more
+            finder.setNeedle(kWords[1]);
+            QCOMPARE(finder.matches(), referenceMatches(second, kWords[1]));
+        }
+        {
+            TextFinder finder; // gone before its fold is back
+            finder.setText(first);
+            finder.prepare();
+        }
+        QTest::qWait(300);
+    }
+
     void marksAreDrawnBlockByBlock()
     {
         TextFinder finder;
