@@ -232,7 +232,7 @@ int main(int argc, char **argv)
 
     Environment::instance().setValues({{QStringLiteral("SOLR_USERNAME"), QStringLiteral("u")},
                                        {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("p")}});
-    SolrApiClient solr{QUrl(server.root())};
+    SolrApiClient solr{Environment::instance(), QUrl(server.root())};
     SocInfoApi socInfoApi{QUrl(server.root())};
     ControllerRegistry &registry = ControllerRegistry::instance();
     registry.put(std::make_unique<SocInfoController>(&socInfoApi));
