@@ -422,4 +422,71 @@ TestCase {
         ExpansionController.setExpandedHighlight("c0", false)
         ExpansionController.setExpandedHighlight("o12", false)
     }
+
+    // After a click in an open text, a key the text cannot use (nothing to
+    // scroll that way) goes on to the results: it moves from the clicked
+    // row, and the list has the keyboard back. A key that scrolls the text
+    // stays in it.
+    function test_10_keysTheTextCannotUseReachTheList_data() {
+        return [
+            {tag: "short text, Up", hit: "short", key: Qt.Key_Up, row: 1},
+            {tag: "short text, Down", hit: "short", key: Qt.Key_Down, row: 3},
+            {tag: "short text, Page Up", hit: "short", key: Qt.Key_PageUp},
+            {tag: "short text, Page Down", hit: "short", key: Qt.Key_PageDown},
+            {tag: "long text at the top, Up", hit: "long", key: Qt.Key_Up, row: 2},
+            {tag: "long text at the top, Page Up", hit: "long", key: Qt.Key_PageUp},
+            {tag: "long text at the top, Down scrolls", hit: "long", key: Qt.Key_Down, scrolls: true},
+            {tag: "long text at the top, Page Down scrolls", hit: "long", key: Qt.Key_PageDown, scrolls: true},
+            {tag: "long text at the bottom, Down", hit: "long", atEnd: true, key: Qt.Key_Down, row: 4},
+            {tag: "long text at the bottom, Page Down", hit: "long", atEnd: true, key: Qt.Key_PageDown},
+            {tag: "long text at the bottom, Up scrolls", hit: "long", atEnd: true, key: Qt.Key_Up, scrolls: true},
+            {tag: "long text at the bottom, Page Up scrolls", hit: "long", atEnd: true, key: Qt.Key_PageUp, scrolls: true}
+        ]
+    }
+    function test_10_keysTheTextCannotUseReachTheList(data) {
+        ExpansionController.setExpandedHighlight("short", true)
+        ExpansionController.setExpandedHighlight("long", true)
+        ExpansionController.setTextScrollPosition("long", 0)
+        // Rows: the header, then "before", "short", "long", "after".
+        const view = showHits([hit("before"), hit("short"), hit("long", {obj_cont_t: longText()}),
+                               hit("after")])
+        const list = child(view, "resultsList")
+        const entry = entryOf(view, data.hit)
+        compare(entry.index, data.hit === "short" ? 2 : 3)
+        const text = child(entry, "textBlock")
+        if (data.hit === "long")
+            tryVerify(() => text.contentHeight > text.height)
+        wait(50)
+        if (data.atEnd) {
+            text.positionViewAtEnd()
+            tryVerify(() => text.contentY > text.originY
+                      && text.contentY >= text.originY + text.contentHeight - text.height - 1)
+        }
+        // A click in the text, once the new list has settled.
+        tryVerify(() => {
+            mouseClick(text, 20, 10)
+            return text.activeFocus
+        }, 5000)
+        const currentBefore = list.currentIndex
+        const yBefore = text.contentY
+
+        keyClick(data.key)
+        if (data.scrolls) {
+            verify(text.contentY !== yBefore, "the text scrolls")
+            verify(text.activeFocus, "the text keeps the keyboard")
+            compare(list.currentIndex, currentBefore)
+        } else {
+            compare(text.contentY, yBefore)
+            verify(!text.activeFocus, "the text lets the key go")
+            compare(list.activeFocus, true)
+            if (data.row !== undefined)
+                compare(list.currentIndex, data.row)
+            // As after Down from the search field: the current row has it.
+            compare(view.Window.activeFocusItem, list.currentItem)
+            compare(child(list.currentItem, "focusFrame").visible, true)
+        }
+        ExpansionController.setExpandedHighlight("short", false)
+        ExpansionController.setExpandedHighlight("long", false)
+        ExpansionController.setTextScrollPosition("long", 0)
+    }
 }
