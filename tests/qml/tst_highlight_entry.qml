@@ -489,4 +489,41 @@ TestCase {
         ExpansionController.setExpandedHighlight("long", false)
         ExpansionController.setTextScrollPosition("long", 0)
     }
+
+    // Escape steps back wherever the keyboard is in the dialog: the find
+    // bar first, then the dialog.
+    function test_11_escapeClosesTheFindBarFromAnywhere_data() {
+        return [
+            {tag: "field", name: "findField"},
+            {tag: "text", name: "dialogText"},
+            {tag: "previous", name: "findPrevious"},
+            {tag: "next", name: "findNext"},
+            {tag: "close", name: "findClose"}
+        ]
+    }
+    function test_11_escapeClosesTheFindBarFromAnywhere(data) {
+        const view = showHits([hit("escape", {obj_cont_t: longText()})], "droit")
+        view.openDialog(entryOf(view, "escape").index)
+        const dialog = view.fullTextDialog
+        tryCompare(dialog, "opened", true)
+        tryVerify(() => {
+            keySequence("Ctrl+F")
+            return dialog.findBarOpen
+        }, 5000)
+        const field = child(dialog.contentItem, "findField")
+        tryCompare(field, "activeFocus", true)
+        for (const c of "droit")
+            keyClick(c)
+        verify(dialog.finder.matchCount > 0)
+        const target = child(dialog.contentItem, data.name)
+        target.forceActiveFocus(Qt.TabFocusReason)
+        verify(target.activeFocus)
+
+        keyClick(Qt.Key_Escape)
+        compare(dialog.findBarOpen, false)
+        compare(dialog.visible, true)
+        verify(child(dialog.contentItem, "dialogText").activeFocus)
+        keyClick(Qt.Key_Escape)
+        tryCompare(view, "fullTextDialog", null, 2000)
+    }
 }
