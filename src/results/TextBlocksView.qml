@@ -179,10 +179,12 @@ ListView {
         } else if (event.key === Qt.Key_PageUp) {
             event.accepted = list._scrollBy(-(list.height - list.lineHeight))
             return
-        } else if (event.key === Qt.Key_Home && (event.modifiers & Qt.ControlModifier)) {
-            list.positionViewAtBeginning()
-        } else if (event.key === Qt.Key_End && (event.modifiers & Qt.ControlModifier)) {
-            list.positionViewAtEnd()
+        } else if (event.key === Qt.Key_Home) {
+            event.accepted = list._toTop()
+            return
+        } else if (event.key === Qt.Key_End) {
+            event.accepted = list._toBottom()
+            return
         } else {
             return
         }

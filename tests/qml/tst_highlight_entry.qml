@@ -423,8 +423,8 @@ TestCase {
         ExpansionController.setExpandedHighlight("o12", false)
     }
 
-    // After a click in an open text, a key the text cannot use (nothing to
-    // scroll that way) goes on to the results: it moves from the clicked
+    // After a click in an open text, a key the text cannot use (arrows,
+    // pages, Home and End with nothing to scroll that way) goes on to the results: it moves from the clicked
     // row, and the list has the keyboard back. A key that scrolls the text
     // stays in it.
     function test_10_keysTheTextCannotUseReachTheList_data() {
@@ -440,7 +440,17 @@ TestCase {
             {tag: "long text at the bottom, Down", hit: "long", atEnd: true, key: Qt.Key_Down, row: 4},
             {tag: "long text at the bottom, Page Down", hit: "long", atEnd: true, key: Qt.Key_PageDown},
             {tag: "long text at the bottom, Up scrolls", hit: "long", atEnd: true, key: Qt.Key_Up, scrolls: true},
-            {tag: "long text at the bottom, Page Up scrolls", hit: "long", atEnd: true, key: Qt.Key_PageUp, scrolls: true}
+            {tag: "long text at the bottom, Page Up scrolls", hit: "long", atEnd: true, key: Qt.Key_PageUp, scrolls: true},
+            {tag: "short text, Home", hit: "short", key: Qt.Key_Home, row: 0},
+            {tag: "short text, End", hit: "short", key: Qt.Key_End, row: 4},
+            {tag: "long text at the top, Home", hit: "long", key: Qt.Key_Home, row: 0},
+            {tag: "long text at the top, End scrolls", hit: "long", key: Qt.Key_End, scrolls: true, to: "bottom"},
+            {tag: "long text at the top, Ctrl+End scrolls", hit: "long", key: Qt.Key_End,
+             modifiers: Qt.ControlModifier, scrolls: true, to: "bottom"},
+            {tag: "long text at the bottom, End", hit: "long", atEnd: true, key: Qt.Key_End, row: 4},
+            {tag: "long text at the bottom, Home scrolls", hit: "long", atEnd: true, key: Qt.Key_Home, scrolls: true, to: "top"},
+            {tag: "long text at the bottom, Ctrl+Home scrolls", hit: "long", atEnd: true, key: Qt.Key_Home,
+             modifiers: Qt.ControlModifier, scrolls: true, to: "top"}
         ]
     }
     function test_10_keysTheTextCannotUseReachTheList(data) {
@@ -470,9 +480,13 @@ TestCase {
         const currentBefore = list.currentIndex
         const yBefore = text.contentY
 
-        keyClick(data.key)
+        keyClick(data.key, data.modifiers === undefined ? Qt.NoModifier : data.modifiers)
         if (data.scrolls) {
             verify(text.contentY !== yBefore, "the text scrolls")
+            if (data.to === "top")
+                tryCompare(text, "contentY", text.originY)
+            else if (data.to === "bottom")
+                tryVerify(() => text.contentY >= text.originY + text.contentHeight - text.height - 1)
             verify(text.activeFocus, "the text keeps the keyboard")
             compare(list.currentIndex, currentBefore)
         } else {
