@@ -70,6 +70,19 @@ TestCase {
         return found
     }
 
+    // Whether `position` of the text shows on screen, found without moving
+    // anything: the block that holds it is built, and the position lies
+    // within the view. (positionRectangle would build the block and bring
+    // it into view itself.)
+    function positionShown(text, position) {
+        const block = text.itemAtIndex(text.blocks.blockAt(position))
+        if (!block)
+            return false
+        const at = block.positionToRectangle(Math.min(block.shownLength, position - block.start))
+        const y = block.mapToItem(text, at.x, at.y).y
+        return y >= 0 && y + at.height <= text.height
+    }
+
     function initTestCase() {
         TestSupport.setReferential(JSON.stringify({
             "cong": {"lib": "Cong&eacute;s &amp; absences", "logo": "", "color": "#1E88E5"},
@@ -350,11 +363,8 @@ TestCase {
         compare(told.message, "Occurrence 1 sur 62")
         // The last one is brought into view.
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
-        tryVerify(() => {
-            const at = text.positionRectangle(dialog.finder.currentPosition)
-            return text.contentY > text.originY && at.y >= text.contentY
-                    && at.y + at.height <= text.contentY + text.height
-        })
+        tryVerify(() => text.contentY > text.originY
+                  && positionShown(text, dialog.finder.currentPosition))
 
         keyClick(Qt.Key_Backspace)
         keyClick("z")
