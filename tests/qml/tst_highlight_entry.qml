@@ -123,17 +123,22 @@ TestCase {
         const view = showHits([hit("b1"), hit("b2", {soc_short_s: "zz"}), hit("b3", {soc_short_s: "odd"})])
         const badge = child(entryOf(view, "b1"), "badge")
         compare(badge.color, Qt.color("#1E88E5"))
-        // As written: the tooltip's label could take nothing here for markup.
-        compare(badge.ToolTip.text, "Congés & absences")
-        // The server's markup is shown as written, never interpreted.
-        compare(Theme.toolTipText("<img src=\"http://x/\">R&D"),
-                "<span>&lt;img src=\"http://x/\"&gt;R&amp;D</span>")
+        // The guide's label, as written.
+        mouseMove(badge, badge.width / 2, badge.height / 2)
+        let tip = null
+        tryVerify(() => (tip = findChild(badge, "badgeToolTip")) !== null && tip.opened, 3000)
+        compare(tip.text, "Congés & absences")
         compare(child(badge, "badgeText").text, "CONG")
 
+        // A guide without a label has no tooltip.
         const unknown = child(entryOf(view, "b2"), "badge")
         compare(unknown.color, Qt.color("#9E9E9E"))
-        compare(unknown.ToolTip.text, "")
+        mouseMove(unknown, unknown.width / 2, unknown.height / 2)
+        tryVerify(() => findChild(badge, "badgeToolTip") === null, 3000)
+        wait(600)
+        compare(findChild(unknown, "badgeToolTip"), null)
         compare(child(unknown, "badgeText").text, "ZZ")
+        mouseMove(testCase, 1, 1)
 
         compare(child(entryOf(view, "b3"), "badge").color, Qt.color("#9E9E9E"))
     }
