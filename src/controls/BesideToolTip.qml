@@ -23,5 +23,7 @@ ToolTip {
         font: tip.font
         wrapMode: Text.Wrap
         color: tip.Material.foreground
+        Accessible.role: Accessible.StaticText
+        Accessible.name: tip.text
     }
 }

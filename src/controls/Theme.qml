@@ -18,14 +18,4 @@ QtObject {
 
     readonly property string assets: "qrc:/qt/qml/Orvet/assets/"
     function icon(name) { return assets + "icons/" + name + ".svg" }
-
-    // Text from the server for a tooltip of the style, whose label reads
-    // markup: as it is when the label cannot take it for markup, so that
-    // assistive technology reads it as written; escaped and marked up only
-    // when it holds a "<".
-    function toolTipText(text: string): string {
-        if (text.indexOf("<") < 0)
-            return text
-        return "<span>" + text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + "</span>"
-    }
 }

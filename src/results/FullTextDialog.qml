@@ -130,10 +130,15 @@ Dialog {
         anchors.fill: parent
         spacing: 8
 
-        // Keys rise here from the text and the find bar.
+        // Keys rise here from the text and the find bar. Escape steps back
+        // from anywhere in the dialog: the find bar while it is open (the
+        // dialog leaves Escape to it), then the dialog.
         Keys.onPressed: event => {
             if (event.matches(StandardKey.Find)) {
                 dialog.openFindBar()
+                event.accepted = true
+            } else if (event.key === Qt.Key_Escape && findBar.visible) {
+                dialog.closeFindBar()
                 event.accepted = true
             } else if (event.key === Qt.Key_F3 && findBar.visible) {
                 if (event.modifiers & Qt.ShiftModifier)

@@ -142,8 +142,25 @@ Item {
                     id: badgeHover
                 }
 
-                ToolTip.visible: badgeHover.hovered && entry.badgeTooltip !== ""
-                ToolTip.text: Theme.toolTipText(entry.badgeTooltip)
+                // The guide's label, shown and named as written (it comes
+                // from the server: never read as markup), beside the badge
+                // over this row alone.
+                Loader {
+                    id: badgeTip
+                    anchors.fill: parent
+                    active: badgeHover.hovered && entry.badgeTooltip !== ""
+                    sourceComponent: BesideToolTip {
+                        objectName: "badgeToolTip"
+                        delay: 500
+                    }
+                }
+                Binding {
+                    target: badgeTip.item
+                    property: "text"
+                    value: entry.badgeTooltip
+                    when: badgeTip.item !== null
+                }
+
                 Accessible.role: Accessible.StaticText
                 Accessible.name: entry.badgeTooltip !== "" ? entry.badgeTooltip : badgeLabel.text
             }

@@ -33,8 +33,33 @@ ListView {
         currentIndex = row
     }
 
+    // A moving key that a row's child let through (an open text with
+    // nothing to scroll that way): it moves from that row, and the list takes
+    // the keyboard back so that the next key moves the rows too.
+    function _takeFromChild() {
+        const focused = Window.activeFocusItem
+        // The list gives the keyboard to its current row: that is no child's.
+        if (!focused || focused === list || focused === currentItem)
+            return
+        const at = focused.mapToItem(contentItem, 0, 0)
+        const row = indexAt(at.x, at.y)
+        if (row >= 0)
+            currentIndex = row
+        forceActiveFocus(Qt.TabFocusReason)
+    }
+
     Keys.onPressed: event => {
         event.accepted = true
+        switch (event.key) {
+        case Qt.Key_Up:
+        case Qt.Key_Down:
+        case Qt.Key_PageUp:
+        case Qt.Key_PageDown:
+        case Qt.Key_Home:
+        case Qt.Key_End:
+            list._takeFromChild()
+            break
+        }
         switch (event.key) {
         case Qt.Key_Up:
             if (currentIndex > 0)

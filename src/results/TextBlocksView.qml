@@ -7,8 +7,9 @@ import Orvet
 // a text of any size opens and scrolls at once. Read-only and selectable
 // across blocks: the selection is two positions in the whole text, each block
 // shows its part, and "Copier" copies the text between them. The keyboard
-// scrolls it (arrows, pages, Home/End), Ctrl+A selects all, Ctrl+C copies;
-// the Menu key and Shift+F10 ask for the context menu.
+// scrolls it (arrows, pages, Home/End, with or without Ctrl) and a key that
+// moves nothing goes on to what holds the text; Ctrl+A selects all, Ctrl+C
+// copies; the Menu key and Shift+F10 ask for the context menu.
 ListView {
     id: list
 
@@ -89,8 +90,24 @@ ListView {
                                                   originY + contentHeight - height))
     }
 
-    function _scrollBy(dy: real) {
+    // Scrolls by `dy`, within the text; whether the text moved. A key that
+    // moves nothing goes on to what holds the text (the results list).
+    function _scrollBy(dy: real): bool {
+        const before = contentY
         contentY = Math.max(originY, Math.min(contentY + dy, originY + contentHeight - height))
+        return Math.abs(contentY - before) >= 0.5
+    }
+    function _toTop(): bool {
+        if (contentHeight <= height || contentY <= originY + 0.5)
+            return false
+        positionViewAtBeginning()
+        return true
+    }
+    function _toBottom(): bool {
+        if (contentHeight <= height || contentY >= originY + contentHeight - height - 0.5)
+            return false
+        positionViewAtEnd()
+        return true
     }
 
     model: blocks
@@ -151,17 +168,23 @@ ListView {
         } else if (event.matches(StandardKey.SelectAll)) {
             list.selectAll()
         } else if (event.key === Qt.Key_Down) {
-            list._scrollBy(list.lineHeight)
+            event.accepted = list._scrollBy(list.lineHeight)
+            return
         } else if (event.key === Qt.Key_Up) {
-            list._scrollBy(-list.lineHeight)
+            event.accepted = list._scrollBy(-list.lineHeight)
+            return
         } else if (event.key === Qt.Key_PageDown) {
-            list._scrollBy(list.height - list.lineHeight)
+            event.accepted = list._scrollBy(list.height - list.lineHeight)
+            return
         } else if (event.key === Qt.Key_PageUp) {
-            list._scrollBy(-(list.height - list.lineHeight))
-        } else if (event.key === Qt.Key_Home && (event.modifiers & Qt.ControlModifier)) {
-            list.positionViewAtBeginning()
-        } else if (event.key === Qt.Key_End && (event.modifiers & Qt.ControlModifier)) {
-            list.positionViewAtEnd()
+            event.accepted = list._scrollBy(-(list.height - list.lineHeight))
+            return
+        } else if (event.key === Qt.Key_Home) {
+            event.accepted = list._toTop()
+            return
+        } else if (event.key === Qt.Key_End) {
+            event.accepted = list._toBottom()
+            return
         } else {
             return
         }

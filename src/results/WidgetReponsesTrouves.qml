@@ -196,6 +196,9 @@ Item {
 
     Component.onCompleted: WidgetReponsesTrouvesState.globalKey = view
     Component.onDestruction: {
+        // Qt Quick shows the notification again as the page goes: it would
+        // tell the count once more.
+        announcer.hush()
         if (WidgetReponsesTrouvesState.globalKey === view)
             WidgetReponsesTrouvesState.globalKey = null
     }

@@ -51,6 +51,19 @@ TestCase {
         return found
     }
 
+    // Whether `position` of the text shows on screen, found without moving
+    // anything: the block that holds it is built, and the position lies
+    // within the view. (positionRectangle would build the block and bring
+    // it into view itself.)
+    function positionShown(text, position) {
+        const block = text.itemAtIndex(text.blocks.blockAt(position))
+        if (!block)
+            return false
+        const at = block.positionToRectangle(Math.min(block.shownLength, position - block.start))
+        const y = block.mapToItem(text, at.x, at.y).y
+        return y >= 0 && y + at.height <= text.height
+    }
+
     function showBigHit() {
         const view = createTemporaryObject(viewComponent, testCase)
         verify(view)
@@ -181,10 +194,8 @@ TestCase {
         // Round the start to the last one, at the far end of the text.
         compare(count.text, (sentences + 1) + " / " + (sentences + 1))
         compare(dialog.finder.currentPosition, shown.length - "CONGES.".length)
-        tryVerify(() => {
-            const at = text.positionRectangle(dialog.finder.currentPosition)
-            return at.y >= text.contentY && at.y + at.height <= text.contentY + text.height
-        }, 5000, "the last occurrence in view")
+        tryVerify(() => positionShown(text, dialog.finder.currentPosition),
+                  5000, "the last occurrence in view")
         const last = text.itemAtIndex(text.count - 1)
         verify(last && last.styledText.indexOf("#FFB74D") > 0, "marked as the current one")
         verify(builtBlocks(text) <= 8, builtBlocks(text))

@@ -70,6 +70,19 @@ TestCase {
         return found
     }
 
+    // Whether `position` of the text shows on screen, found without moving
+    // anything: the block that holds it is built, and the position lies
+    // within the view. (positionRectangle would build the block and bring
+    // it into view itself.)
+    function positionShown(text, position) {
+        const block = text.itemAtIndex(text.blocks.blockAt(position))
+        if (!block)
+            return false
+        const at = block.positionToRectangle(Math.min(block.shownLength, position - block.start))
+        const y = block.mapToItem(text, at.x, at.y).y
+        return y >= 0 && y + at.height <= text.height
+    }
+
     function initTestCase() {
         TestSupport.setReferential(JSON.stringify({
             "cong": {"lib": "Cong&eacute;s &amp; absences", "logo": "", "color": "#1E88E5"},
@@ -110,17 +123,22 @@ TestCase {
         const view = showHits([hit("b1"), hit("b2", {soc_short_s: "zz"}), hit("b3", {soc_short_s: "odd"})])
         const badge = child(entryOf(view, "b1"), "badge")
         compare(badge.color, Qt.color("#1E88E5"))
-        // As written: the tooltip's label could take nothing here for markup.
-        compare(badge.ToolTip.text, "Congés & absences")
-        // The server's markup is shown as written, never interpreted.
-        compare(Theme.toolTipText("<img src=\"http://x/\">R&D"),
-                "<span>&lt;img src=\"http://x/\"&gt;R&amp;D</span>")
+        // The guide's label, as written.
+        mouseMove(badge, badge.width / 2, badge.height / 2)
+        let tip = null
+        tryVerify(() => (tip = findChild(badge, "badgeToolTip")) !== null && tip.opened, 3000)
+        compare(tip.text, "Congés & absences")
         compare(child(badge, "badgeText").text, "CONG")
 
+        // A guide without a label has no tooltip.
         const unknown = child(entryOf(view, "b2"), "badge")
         compare(unknown.color, Qt.color("#9E9E9E"))
-        compare(unknown.ToolTip.text, "")
+        mouseMove(unknown, unknown.width / 2, unknown.height / 2)
+        tryVerify(() => findChild(badge, "badgeToolTip") === null, 3000)
+        wait(600)
+        compare(findChild(unknown, "badgeToolTip"), null)
         compare(child(unknown, "badgeText").text, "ZZ")
+        mouseMove(testCase, 1, 1)
 
         compare(child(entryOf(view, "b3"), "badge").color, Qt.color("#9E9E9E"))
     }
@@ -350,11 +368,8 @@ TestCase {
         compare(told.message, "Occurrence 1 sur 62")
         // The last one is brought into view.
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
-        tryVerify(() => {
-            const at = text.positionRectangle(dialog.finder.currentPosition)
-            return text.contentY > text.originY && at.y >= text.contentY
-                    && at.y + at.height <= text.contentY + text.height
-        })
+        tryVerify(() => text.contentY > text.originY
+                  && positionShown(text, dialog.finder.currentPosition))
 
         keyClick(Qt.Key_Backspace)
         keyClick("z")
@@ -421,5 +436,123 @@ TestCase {
         tryCompare(child(again, "textBlock"), "contentY", 40)
         ExpansionController.setExpandedHighlight("c0", false)
         ExpansionController.setExpandedHighlight("o12", false)
+    }
+
+    // After a click in an open text, a key the text cannot use (arrows,
+    // pages, Home and End with nothing to scroll that way) goes on to the results: it moves from the clicked
+    // row, and the list has the keyboard back. A key that scrolls the text
+    // stays in it.
+    function test_10_keysTheTextCannotUseReachTheList_data() {
+        return [
+            {tag: "short text, Up", hit: "short", key: Qt.Key_Up, row: 1},
+            {tag: "short text, Down", hit: "short", key: Qt.Key_Down, row: 3},
+            {tag: "short text, Page Up", hit: "short", key: Qt.Key_PageUp},
+            {tag: "short text, Page Down", hit: "short", key: Qt.Key_PageDown},
+            {tag: "long text at the top, Up", hit: "long", key: Qt.Key_Up, row: 2},
+            {tag: "long text at the top, Page Up", hit: "long", key: Qt.Key_PageUp},
+            {tag: "long text at the top, Down scrolls", hit: "long", key: Qt.Key_Down, scrolls: true},
+            {tag: "long text at the top, Page Down scrolls", hit: "long", key: Qt.Key_PageDown, scrolls: true},
+            {tag: "long text at the bottom, Down", hit: "long", atEnd: true, key: Qt.Key_Down, row: 4},
+            {tag: "long text at the bottom, Page Down", hit: "long", atEnd: true, key: Qt.Key_PageDown},
+            {tag: "long text at the bottom, Up scrolls", hit: "long", atEnd: true, key: Qt.Key_Up, scrolls: true},
+            {tag: "long text at the bottom, Page Up scrolls", hit: "long", atEnd: true, key: Qt.Key_PageUp, scrolls: true},
+            {tag: "short text, Home", hit: "short", key: Qt.Key_Home, row: 0},
+            {tag: "short text, End", hit: "short", key: Qt.Key_End, row: 4},
+            {tag: "long text at the top, Home", hit: "long", key: Qt.Key_Home, row: 0},
+            {tag: "long text at the top, End scrolls", hit: "long", key: Qt.Key_End, scrolls: true, to: "bottom"},
+            {tag: "long text at the top, Ctrl+End scrolls", hit: "long", key: Qt.Key_End,
+             modifiers: Qt.ControlModifier, scrolls: true, to: "bottom"},
+            {tag: "long text at the bottom, End", hit: "long", atEnd: true, key: Qt.Key_End, row: 4},
+            {tag: "long text at the bottom, Home scrolls", hit: "long", atEnd: true, key: Qt.Key_Home, scrolls: true, to: "top"},
+            {tag: "long text at the bottom, Ctrl+Home scrolls", hit: "long", atEnd: true, key: Qt.Key_Home,
+             modifiers: Qt.ControlModifier, scrolls: true, to: "top"}
+        ]
+    }
+    function test_10_keysTheTextCannotUseReachTheList(data) {
+        ExpansionController.setExpandedHighlight("short", true)
+        ExpansionController.setExpandedHighlight("long", true)
+        ExpansionController.setTextScrollPosition("long", 0)
+        // Rows: the header, then "before", "short", "long", "after".
+        const view = showHits([hit("before"), hit("short"), hit("long", {obj_cont_t: longText()}),
+                               hit("after")])
+        const list = child(view, "resultsList")
+        const entry = entryOf(view, data.hit)
+        compare(entry.index, data.hit === "short" ? 2 : 3)
+        const text = child(entry, "textBlock")
+        if (data.hit === "long")
+            tryVerify(() => text.contentHeight > text.height)
+        wait(50)
+        if (data.atEnd) {
+            text.positionViewAtEnd()
+            tryVerify(() => text.contentY > text.originY
+                      && text.contentY >= text.originY + text.contentHeight - text.height - 1)
+        }
+        // A click in the text, once the new list has settled.
+        tryVerify(() => {
+            mouseClick(text, 20, 10)
+            return text.activeFocus
+        }, 5000)
+        const currentBefore = list.currentIndex
+        const yBefore = text.contentY
+
+        keyClick(data.key, data.modifiers === undefined ? Qt.NoModifier : data.modifiers)
+        if (data.scrolls) {
+            verify(text.contentY !== yBefore, "the text scrolls")
+            if (data.to === "top")
+                tryCompare(text, "contentY", text.originY)
+            else if (data.to === "bottom")
+                tryVerify(() => text.contentY >= text.originY + text.contentHeight - text.height - 1)
+            verify(text.activeFocus, "the text keeps the keyboard")
+            compare(list.currentIndex, currentBefore)
+        } else {
+            compare(text.contentY, yBefore)
+            verify(!text.activeFocus, "the text lets the key go")
+            compare(list.activeFocus, true)
+            if (data.row !== undefined)
+                compare(list.currentIndex, data.row)
+            // As after Down from the search field: the current row has it.
+            compare(view.Window.activeFocusItem, list.currentItem)
+            compare(child(list.currentItem, "focusFrame").visible, true)
+        }
+        ExpansionController.setExpandedHighlight("short", false)
+        ExpansionController.setExpandedHighlight("long", false)
+        ExpansionController.setTextScrollPosition("long", 0)
+    }
+
+    // Escape steps back wherever the keyboard is in the dialog: the find
+    // bar first, then the dialog.
+    function test_11_escapeClosesTheFindBarFromAnywhere_data() {
+        return [
+            {tag: "field", name: "findField"},
+            {tag: "text", name: "dialogText"},
+            {tag: "previous", name: "findPrevious"},
+            {tag: "next", name: "findNext"},
+            {tag: "close", name: "findClose"}
+        ]
+    }
+    function test_11_escapeClosesTheFindBarFromAnywhere(data) {
+        const view = showHits([hit("escape", {obj_cont_t: longText()})], "droit")
+        view.openDialog(entryOf(view, "escape").index)
+        const dialog = view.fullTextDialog
+        tryCompare(dialog, "opened", true)
+        tryVerify(() => {
+            keySequence("Ctrl+F")
+            return dialog.findBarOpen
+        }, 5000)
+        const field = child(dialog.contentItem, "findField")
+        tryCompare(field, "activeFocus", true)
+        for (const c of "droit")
+            keyClick(c)
+        verify(dialog.finder.matchCount > 0)
+        const target = child(dialog.contentItem, data.name)
+        target.forceActiveFocus(Qt.TabFocusReason)
+        verify(target.activeFocus)
+
+        keyClick(Qt.Key_Escape)
+        compare(dialog.findBarOpen, false)
+        compare(dialog.visible, true)
+        verify(child(dialog.contentItem, "dialogText").activeFocus)
+        keyClick(Qt.Key_Escape)
+        tryCompare(view, "fullTextDialog", null, 2000)
     }
 }

@@ -74,6 +74,34 @@ TestCase {
         return entry
     }
 
+    // The guide's label comes from the server: the badge's tooltip shows it,
+    // and names it, as written, markup and entities alike.
+    function test_badgeToolTipShowsTheLabelAsWritten_data() {
+        return [
+            {tag: "plain", label: "Congés & absences"},
+            {tag: "a tag", label: "Paie <b>cadres</b>"},
+            {tag: "an entity, no tag", label: "R&amp;D &lt;interne&gt;"},
+            {tag: "both", label: "<img src=\"http://x/\">R&D &lt; 5"}
+        ]
+    }
+    function test_badgeToolTipShowsTheLabelAsWritten(data) {
+        const entry = makeEntry({badgeTooltip: data.label})
+        const badge = child(entry, "badge")
+        mouseMove(badge, badge.width / 2, badge.height / 2)
+        let tip = null
+        tryVerify(() => (tip = findChild(badge, "badgeToolTip")) !== null && tip.opened, 3000)
+        compare(tip.text, data.label)
+        const label = tip.contentItem
+        compare(label.textFormat, Text.PlainText)
+        compare(label.text, data.label)
+        // What a screen reader reads: the tooltip's text (its name) and
+        // its label's name.
+        compare(label.Accessible.name, data.label)
+        compare(badge.Accessible.name, data.label)
+        mouseMove(testCase, 1, 1)
+        tryVerify(() => findChild(badge, "badgeToolTip") === null, 3000)
+    }
+
     function test_shows_data() {
         return [
             {tag: "closed", values: {}, badge: "CONG", color: "#1E88E5", badgeName: "Congés & absences",

@@ -157,6 +157,24 @@ TestCase {
         ExpansionController.setSelectedKey(undefined)
     }
 
+    // The page torn down (the window shrunk to the mascot) tells nothing.
+    // Its loader hides it, then it is destroyed: its notification must not
+    // show again on the way out. Hidden, any change of it can only be that.
+    function test_01c_nothingToldWhenThePageGoes() {
+        const view = createView()
+        const announcer = child(view, "resultsAnnouncer")
+        search(view, TestSupport.makeHits(3, "CONG", "Fiche", "d"))
+        tryCompare(announcer, "message", "3 résultat(s) affiché(s) sur 3 trouvé(s)")
+        compare(announcer.visible, true)
+        view.visible = false
+        compare(announcer.visible, false)
+        let changes = 0
+        announcer.visibleChanged.connect(() => ++changes)
+        view.destroy()
+        wait(0)
+        compare(changes, 0)
+    }
+
     function test_02_loadMoreOverTwentyFiveHits() {
         const view = createView()
         search(view, TestSupport.makeHits(25, "CONG", "Fiche", "m"))
