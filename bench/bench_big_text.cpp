@@ -24,6 +24,7 @@
 
 #include "../tests/cpp/fake_platform.h"
 #include "../tests/cpp/loopback_server.h"
+#include "results_page.h"
 #include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
@@ -248,23 +249,9 @@ int main(int argc, char **argv)
 
     QQuickView view;
     QTemporaryDir cache;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    CachedNetworkFactory::install(view.engine(), cache.path());
-    QCoro::Qml::registerTypes();
-    view.resize(1280, 800);
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    QQmlComponent component(view.engine());
-    component.setData("import QtQuick\nimport Orvet\n"
-                      "Rectangle { color: Theme.frame; WidgetReponsesTrouves { objectName: "
-                      "\"page\"; anchors.fill: parent } }",
-                      QUrl(QStringLiteral("qrc:/bench/Root.qml")));
-    auto *root = qobject_cast<QQuickItem *>(component.create());
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    QQuickItem *root = showResultsPage(view, cache.path(), QSize(1280, 800));
+    if (!root)
         return 1;
-    }
-    view.setContent(QUrl(), &component, root);
-    view.show();
     view.requestActivate();
     QObject *page = named(root, "page");
 

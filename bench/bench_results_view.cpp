@@ -18,6 +18,7 @@
 // cards of 200 entries), with French titles and texts of realistic length.
 
 #include "../tests/cpp/loopback_server.h"
+#include "results_page.h"
 #include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
@@ -166,23 +167,9 @@ int main(int argc, char **argv)
 
     QQuickView view;
     QTemporaryDir cache;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    CachedNetworkFactory::install(view.engine(), cache.path());
-    QCoro::Qml::registerTypes();
-    view.resize(1280, 640);
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    QQmlComponent component(view.engine());
-    component.setData(
-        "import QtQuick\nimport Orvet\n"
-        "Rectangle { color: Theme.frame; WidgetReponsesTrouves { anchors.fill: parent } }",
-        QUrl(QStringLiteral("qrc:/bench/Root.qml")));
-    auto *root = qobject_cast<QQuickItem *>(component.create());
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    QQuickItem *root = showResultsPage(view, cache.path(), QSize(1280, 640));
+    if (!root)
         return 1;
-    }
-    view.setContent(QUrl(), &component, root);
-    view.show();
 
     auto spin = [](int ms) {
         QEventLoop loop;
