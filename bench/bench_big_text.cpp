@@ -355,6 +355,15 @@ int main(int argc, char **argv)
         const std::string text = prose(qsizetype(megabytes * 1000 * 1000));
         std::vector<double> open, dialog, typed, step, scroll, rss, idle;
         bool timedOut = false;
+        // A step that did not end within the wait: said, and the size given up.
+        const auto reportTimeout = [&] {
+            std::printf("%-44s timed out after %lld s\n",
+                        qPrintable(QStringLiteral("%1 MB: %2")
+                                       .arg(megabytes)
+                                       .arg(QString::fromUtf8(stepName.load()))),
+                        timeoutMs / 1000);
+            timedOut = true;
+        };
         for (int r = 0; r < repetitions && !timedOut; ++r) {
             // A new search of one hit, whose text is new to the view.
             const QString id = QStringLiteral("big-%1").arg(++round);
@@ -370,10 +379,7 @@ int main(int argc, char **argv)
             const auto opened = timed([&] { expansion->setExpandedHighlight(id, true); },
                                       [&] { return shown(block = named(page, "textBlock")); });
             if (!opened) {
-                std::printf("%-44s timed out after %lld s\n",
-                            qPrintable(QStringLiteral("%1 MB: open the entry").arg(megabytes)),
-                            timeoutMs / 1000);
-                timedOut = true;
+                reportTimeout();
                 break;
             }
             open.push_back(*opened);
@@ -401,10 +407,7 @@ int main(int argc, char **argv)
                           return shown(named(content, "dialogText"));
                       });
             if (!dialogShown) {
-                std::printf("%-44s timed out after %lld s\n",
-                            qPrintable(QStringLiteral("%1 MB: open the dialog").arg(megabytes)),
-                            timeoutMs / 1000);
-                timedOut = true;
+                reportTimeout();
                 break;
             }
             dialog.push_back(*dialogShown);

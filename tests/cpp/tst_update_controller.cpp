@@ -80,90 +80,104 @@ private:
     QString _marker;
 };
 
-// A server on loopback that sends the start of its answer at once and the
-// rest after a pause, or never: a download that is still under way.
-class SlowServer : public QObject
+// A server on loopback that answers the first request it receives once its
+// headers are in: each kind below says how (answer()).
+class InstallerServer : public QObject
+{
+public:
+    InstallerServer()
+    {
+        connect(&_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    _received += socket->readAll();
+                    if (!_received.contains("\r\n\r\n") || _answered)
+                        return;
+                    _answered = true;
+                    answer(socket);
+                });
+                accepted(socket);
+            }
+        });
+        _server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    }
+
+    [[nodiscard]] QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/update_installer.exe").arg(_server.serverPort());
+    }
+    // What the client sent.
+    [[nodiscard]] QByteArray received() const { return _received; }
+
+protected:
+    virtual void answer(QTcpSocket *socket) = 0;
+    virtual void accepted(QTcpSocket *) {}
+    [[nodiscard]] bool answered() const { return _answered; }
+
+private:
+    QTcpServer _server;
+    QByteArray _received;
+    bool _answered = false;
+};
+
+// Sends the start of its answer at once and the rest after a pause, or
+// never: a download that is still under way.
+class SlowServer : public InstallerServer
 {
 public:
     SlowServer(QByteArray start, QByteArray rest, int restDelayMs)
         : _start(std::move(start)), _rest(std::move(rest)), _restDelayMs(restDelayMs)
     {
-        connect(&_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = _server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    _received += socket->readAll();
-                    if (!_received.contains("\r\n\r\n") || _answered)
-                        return;
-                    _answered = true;
-                    socket->write(_start);
-                    if (_restDelayMs >= 0)
-                        QTimer::singleShot(_restDelayMs, socket, [this, socket] {
-                            socket->write(_rest);
-                            socket->disconnectFromHost();
-                        });
-                });
-            }
-        });
-        _server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    }
-
-    [[nodiscard]] QString url() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/update_installer.exe").arg(_server.serverPort());
     }
 
 private:
-    QTcpServer _server;
+    void answer(QTcpSocket *socket) override
+    {
+        socket->write(_start);
+        if (_restDelayMs >= 0)
+            QTimer::singleShot(_restDelayMs, socket, [this, socket] {
+                socket->write(_rest);
+                socket->disconnectFromHost();
+            });
+    }
+
     QByteArray _start;
     QByteArray _rest;
     int _restDelayMs;
-    QByteArray _received;
-    bool _answered = false;
 };
 
-// A server on loopback that answers with its headers and the start of a body,
-// then sends filler bytes without end, as fast as the client takes them,
-// until the client leaves: the server of a download that never ends, or
-// that sends more than it announced.
-class EndlessServer : public QObject
+// Answers with its headers and the start of a body, then sends filler bytes
+// without end, as fast as the client takes them, until the client leaves:
+// the server of a download that never ends, or that sends more than it
+// announced.
+class EndlessServer : public InstallerServer
 {
 public:
-    explicit EndlessServer(QByteArray start) : _start(std::move(start))
-    {
-        connect(&_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = _server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    _received += socket->readAll();
-                    if (!_received.contains("\r\n\r\n") || _answered)
-                        return;
-                    _answered = true;
-                    socket->write(_start);
-                    _fill(socket);
-                });
-                // Topped up as the client reads: a few pieces in flight at most.
-                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
-                    if (_answered)
-                        _fill(socket);
-                });
-                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-                    _clientLeft = true;
-                    socket->deleteLater();
-                });
-            }
-        });
-        _server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    }
+    explicit EndlessServer(QByteArray start) : _start(std::move(start)) {}
 
-    [[nodiscard]] QString url() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/update_installer.exe").arg(_server.serverPort());
-    }
     // The client closed its connection: the transfer was stopped.
     [[nodiscard]] bool clientLeft() const { return _clientLeft; }
-    // What the client sent.
-    [[nodiscard]] QByteArray received() const { return _received; }
 
 private:
+    void answer(QTcpSocket *socket) override
+    {
+        socket->write(_start);
+        _fill(socket);
+    }
+
+    void accepted(QTcpSocket *socket) override
+    {
+        // Topped up as the client reads: a few pieces in flight at most.
+        connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
+            if (answered())
+                _fill(socket);
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            _clientLeft = true;
+            socket->deleteLater();
+        });
+    }
+
     void _fill(QTcpSocket *socket)
     {
         static const QByteArray piece(64 * 1024, 'X');
@@ -171,10 +185,7 @@ private:
             socket->write(piece);
     }
 
-    QTcpServer _server;
     QByteArray _start;
-    QByteArray _received;
-    bool _answered = false;
     bool _clientLeft = false;
 };
 
