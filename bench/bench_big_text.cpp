@@ -24,7 +24,6 @@
 
 #include "../tests/cpp/fake_platform.h"
 #include "../tests/cpp/loopback_server.h"
-#include "results_page.h"
 #include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
@@ -32,6 +31,7 @@
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
 #include "results/expansion_controller.h"
+#include "results_page.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
 #include "window/parametres_controller.h"

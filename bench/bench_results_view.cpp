@@ -18,7 +18,6 @@
 // cards of 200 entries), with French titles and texts of realistic length.
 
 #include "../tests/cpp/loopback_server.h"
-#include "results_page.h"
 #include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
@@ -26,6 +25,7 @@
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
 #include "results/expansion_controller.h"
+#include "results_page.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
 
