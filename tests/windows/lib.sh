@@ -1,0 +1,37 @@
+# Helpers of the Windows installer tests, sourced by each:
+#   source "$(dirname "$0")/lib.sh"
+# A fresh wine prefix of the test's own, and the paths of the user's folders.
+
+wine=${WINE:-/usr/lib/wine/wine64}
+[[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
+
+# make_wine_prefix DIR: a new, initialised wine prefix in DIR, exported.
+make_wine_prefix() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$WINEPREFIX"
+  "$wine" wineboot -i >/dev/null 2>&1
+  wineserver -w
+}
+
+# unix_path_of VARIABLE: the Unix path of a Windows folder variable
+# (LOCALAPPDATA, APPDATA, TEMP) in the current prefix.
+unix_path_of() {
+  local win
+  win=$("$wine" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')
+  winepath -u "$win" 2>/dev/null
+}
+
+# has_key KEY [VALUE]: true when the registry of the prefix holds KEY (and
+# its value VALUE).
+has_key() {
+  if [[ -n "${2:-}" ]]; then
+    "$wine" reg query "$1" /v "$2" >/dev/null 2>&1
+  else
+    "$wine" reg query "$1" >/dev/null 2>&1
+  fi
+}
+
+# stack_up: true when the sample stack's portal answers on loopback.
+stack_up() {
+  curl -fsS -o /dev/null --max-time 5 http://127.0.0.1:8984/latest.json
+}
