@@ -33,5 +33,5 @@ has_key() {
 
 # stack_up: true when the sample stack's portal answers on loopback.
 stack_up() {
-  curl -fsS -o /dev/null --max-time 5 http://127.0.0.1:8984/latest.json
+  curl -fs -o /dev/null --max-time 5 http://127.0.0.1:8984/latest.json
 }
