@@ -83,6 +83,15 @@ windows_configure() {
   shift 2
   local prefix emulator=()
   prefix=$(windows_sdk_prefix "$build_dir") || return 1
+  # A build folder configured with another SDK keeps that SDK's packages in
+  # its cache: start its configuration afresh.
+  local cached=""
+  [[ -f "$build_dir/CMakeCache.txt" ]] &&
+    cached=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+  if [[ -n "$cached" && "$cached" != "$prefix/"* ]]; then
+    echo "$build_dir was configured with the SDK of $cached: configuring it again for $prefix" >&2
+    rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
+  fi
   if [[ -x /usr/lib/wine/wine64 ]]; then
     emulator=(-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64)
   fi
