@@ -40,6 +40,11 @@ wineserver -w
 check "orvet.exe is installed in %LOCALAPPDATA%\\Programs\\Orvet" test -f "$install_dir/orvet.exe"
 check "the uninstaller is installed" test -f "$install_dir/uninstall.exe"
 check "no test module is installed" absent test -e "$install_dir/qml/QtTest"
+signer=$(signer_of "$setup")
+check "the setup is signed ($signer)" test -n "$signer"
+for program in orvet.exe uninstall.exe; do
+  check "$program is signed by the setup's signer" test "$(signer_of "$install_dir/$program")" == "$signer"
+done
 check "the Start-menu entry exists" test -f "$start_menu/Orvet.lnk"
 check "the uninstaller is registered for the user" has_key "$uninstall_key" UninstallString
 "$wine" reg query "$uninstall_key" >"$artifacts/uninstall-key.txt" 2>&1 || true

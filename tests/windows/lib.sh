@@ -35,3 +35,11 @@ has_key() {
 stack_up() {
   curl -fs -o /dev/null --max-time 5 http://127.0.0.1:8984/latest.json
 }
+
+# signer_of FILE: the subject of the certificate that signed FILE
+# (Authenticode), empty when it carries no signature.
+signer_of() {
+  # The verdict on the chain does not matter here: only who signed.
+  { osslsigncode verify -in "$1" 2>/dev/null || true; } |
+    awk '/Signer #0:/ { getline; sub(/^[ \t]*Subject: /, ""); print; exit }'
+}
