@@ -26,11 +26,15 @@ SetCompressor /SOLID lzma
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvet"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define RUNONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
 ; Files of an earlier installation that were in use while this one ran.
 !define OLD_SUFFIX ".orvet-old"
 
 !include MUI2.nsh
 !include LogicLib.nsh
+!include FileFunc.nsh
+
+Var MovedAside
 
 Name "Orvet"
 OutFile "${OUTFILE}"
@@ -90,7 +94,11 @@ Function MoveAside
           Delete "$0\$2"
         ${Else}
           Delete "$0\$2${OLD_SUFFIX}"
+          ClearErrors
           Rename "$0\$2" "$0\$2${OLD_SUFFIX}"
+          ${IfNot} ${Errors}
+            StrCpy $MovedAside 1
+          ${EndIf}
         ${EndIf}
       ${EndIf}
     ${EndIf}
@@ -107,8 +115,10 @@ Function MoveAside
   Pop $0
 FunctionEnd
 
-; Removes what MoveAside left, where nothing holds it any more.
-Function RemoveMovedAside
+; Removes what MoveAside left, where nothing holds it any more (for the
+; installer and for the uninstaller, which NSIS keeps apart).
+!macro REMOVE_MOVED_ASIDE PREFIX
+Function ${PREFIX}RemoveMovedAside
   Exch $0
   Push $1
   Push $2
@@ -120,7 +130,7 @@ Function RemoveMovedAside
     ${AndIf} $2 != ".."
       ${If} ${FileExists} "$0\$2\*.*"
         Push "$0\$2"
-        Call RemoveMovedAside
+        Call ${PREFIX}RemoveMovedAside
       ${Else}
         StrCpy $3 $2 "" -10
         ${If} $3 == "${OLD_SUFFIX}"
@@ -140,6 +150,9 @@ Function RemoveMovedAside
   Pop $1
   Pop $0
 FunctionEnd
+!macroend
+!insertmacro REMOVE_MOVED_ASIDE ""
+!insertmacro REMOVE_MOVED_ASIDE "un."
 
 Section "Orvet"
   SetShellVarContext current
@@ -154,9 +167,13 @@ Section "Orvet"
   File "/oname=orvet.ico" "${ICON}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
-  ; What an earlier installation left that nothing holds any more.
+  ; What an earlier installation left that nothing holds any more; what the
+  ; running Orvet still holds goes at the next session opening.
   Push $INSTDIR
   Call RemoveMovedAside
+  ${If} $MovedAside == 1
+    WriteRegStr HKCU "${RUNONCE_KEY}" "OrvetCleanup" '"$INSTDIR\uninstall.exe" /CLEANUP _?=$INSTDIR'
+  ${EndIf}
 
   SetOutPath "$INSTDIR"
   CreateShortcut "$SMPROGRAMS\Orvet.lnk" "$INSTDIR\orvet.exe" "" "$INSTDIR\orvet.ico" 0 \
@@ -176,6 +193,18 @@ SectionEnd
 ; The user's settings stay: %LOCALAPPDATA%\orvet (.env) and
 ; HKCU\Software\orvet (preferences). The start with the session, which
 ; names the removed program, goes with it.
+; uninstall.exe /CLEANUP only removes the files that an update renamed aside.
+Function un.onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/CLEANUP" $1
+  ${IfNot} ${Errors}
+    Push $INSTDIR
+    Call un.RemoveMovedAside
+    Quit
+  ${EndIf}
+FunctionEnd
+
 Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\Orvet.lnk"
@@ -187,6 +216,7 @@ Section "Uninstall"
   ${OrIf} $3 == "$INSTDIR"
     DeleteRegValue HKCU "${RUN_KEY}" "Orvet"
   ${EndIf}
+  DeleteRegValue HKCU "${RUNONCE_KEY}" "OrvetCleanup"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   RMDir /r "$INSTDIR"
 SectionEnd

@@ -155,4 +155,21 @@ wineserver -w
 version=$(python3 "$here/pe_version.py" "$install_dir/orvet.exe")
 [[ "$version" == "$new_version" ]] || fail "the installed program is version $version"
 registered_version | grep -q "$new_version" || fail "the registered version is not $new_version"
+
+# The files of the older version that the running program held were renamed
+# aside; the next session opening removes them (RunOnce), done here by hand.
+if grep -q 'orvet-old$' "$artifacts/installed-files.txt"; then
+  cleanup_command=$("$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce' \
+                      /v OrvetCleanup 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+  [[ -n "$cleanup_command" ]] || fail "files were left aside and nothing removes them"
+  program=${cleanup_command#\"}
+  program=${program%%\"*}
+  set -f
+  # shellcheck disable=SC2086 # the registered arguments, split as Windows would
+  "$wine" "$program" ${cleanup_command#\"$program\"} >/dev/null 2>&1 || true
+  set +f
+  wineserver -w
+  left=$(find "$install_dir" -name '*.orvet-old' | head -n 3)
+  [[ -z "$left" ]] || fail "the clean-up left $left"
+fi
 echo "ok: $old_version updated itself to $new_version and ended with code 0 (screenshots in $artifacts)"
