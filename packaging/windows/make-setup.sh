@@ -132,11 +132,15 @@ icons="$src_dir/cmake/desktop/icons"
 convert "$icons/orvet-16.png" "$icons/orvet-24.png" "$icons/orvet-32.png" "$icons/orvet-48.png" \
   "$icons/orvet-64.png" "$icons/orvet-256.png" "$out_dir/orvet.ico"
 
+# The mascot on the wizard's first and last pages (164 x 314, BMP 3).
+convert -size 164x314 xc:white \( "$src_dir/src/assets/mascotte.png" -resize 140x280 \) \
+  -gravity center -composite -type TrueColor BMP3:"$out_dir/wizard.bmp"
+
 # --- The installer, its uninstaller signed too.
 setup="$out_dir/orvet-$version-setup.exe"
 rm -f "$setup"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DAPPDIR="$app" -DOUTFILE="$setup" \
-  -DICON="$out_dir/orvet.ico" -DSIGN="$here/sign.sh" "$here/orvet.nsi" >&2
+  -DICON="$out_dir/orvet.ico" -DWIZARD_BITMAP="$out_dir/wizard.bmp" -DSIGN="$here/sign.sh" "$here/orvet.nsi" >&2
 "$here/sign.sh" "$setup"
 say "$(basename "$setup"): $(stat -c %s "$setup") bytes, signed by \"$subject\""
 echo "$setup"

@@ -2,7 +2,8 @@
 ; into %LOCALAPPDATA%\Programs\Orvet, with a Start-menu entry and an
 ; uninstaller registered for the user. Built by packaging/windows/make-setup.sh:
 ;   makensis -DVERSION=1.0.0 -DAPPDIR=<deployed folder> -DOUTFILE=<setup.exe>
-;            -DICON=<orvet.ico> [-DSIGN=<command signing %1>] orvet.nsi
+;            -DICON=<orvet.ico> [-DWIZARD_BITMAP=<164x314 bmp>]
+;            [-DSIGN=<command signing %1>] orvet.nsi
 ;
 ; /S installs without a wizard. Run under the name that the self-update gives
 ; the installer it downloads (update_installer.exe), it does the same: the
@@ -52,6 +53,10 @@ VIAddVersionKey /LANG=1036 "LegalCopyright" "${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!ifdef WIZARD_BITMAP
+  !define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
+  !define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
+!endif
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\orvet.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Lancer Orvet"
