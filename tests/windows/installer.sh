@@ -48,7 +48,7 @@ done
 check "the Start-menu entry exists" test -f "$start_menu/Orvet.lnk"
 check "the uninstaller is registered for the user" has_key "$uninstall_key" UninstallString
 "$wine" reg query "$uninstall_key" >"$artifacts/uninstall-key.txt" 2>&1 || true
-check "the registered version is the setup's" grep -q "DisplayVersion.*$(python3 "$(dirname "$0")/pe_version.py" "$setup")" "$artifacts/uninstall-key.txt"
+check "the registered version is the setup's" grep -q "DisplayVersion.*$(version_of "$setup")" "$artifacts/uninstall-key.txt"
 
 # --- The installed program searches the sample stack, with the user's .env.
 mkdir -p "$local_app_data/orvet"

@@ -43,3 +43,11 @@ signer_of() {
   { osslsigncode verify -in "$1" 2>/dev/null || true; } |
     awk '/Signer #0:/ { getline; sub(/^[ \t]*Subject: /, ""); print; exit }'
 }
+
+# version_of FILE: the product version of a Windows program, without the
+# build number that may follow a "+".
+version_of() {
+  local v
+  v=$(python3 "$(dirname "${BASH_SOURCE[0]}")/pe_version.py" "$1") || return 1
+  echo "${v%%+*}"
+}

@@ -50,8 +50,8 @@ trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 shot() { import -window root "$artifacts/$1.png" 2>/dev/null || true; }
 
-old_version=$(python3 "$here/pe_version.py" "$old_setup")
-new_version=$(python3 "$here/pe_version.py" "$new_setup")
+old_version=$(version_of "$old_setup")
+new_version=$(version_of "$new_setup")
 [[ "$old_version" != "$new_version" ]] || fail "both installers are version $old_version"
 
 # --- The sample stack publishing the newer version.
@@ -68,7 +68,7 @@ make_wine_prefix "$work/prefix"
 wineserver -w
 install_dir="$(unix_path_of LOCALAPPDATA)/Programs/Orvet"
 [[ -f "$install_dir/orvet.exe" ]] || fail "$old_version is not installed in $install_dir"
-[[ "$(python3 "$here/pe_version.py" "$install_dir/orvet.exe")" == "$old_version" ]] ||
+[[ "$(version_of "$install_dir/orvet.exe")" == "$old_version" ]] ||
   fail "the installed program is not version $old_version"
 mkdir -p "$(unix_path_of LOCALAPPDATA)/orvet"
 install -m 600 "$sample_env" "$(unix_path_of LOCALAPPDATA)/orvet/.env"
@@ -124,7 +124,7 @@ registered_version() {
 installed=""
 for _ in $(seq 1 300); do
   # The version that the installer registers last.
-  if [[ "$(python3 "$here/pe_version.py" "$install_dir/orvet.exe" 2>/dev/null)" == "$new_version" ]] &&
+  if [[ "$(version_of "$install_dir/orvet.exe" 2>/dev/null)" == "$new_version" ]] &&
      registered_version | grep -q "$new_version"; then
     installed=1
     break
@@ -152,7 +152,7 @@ done
 [[ "$status" -eq 0 ]] || fail "orvet.exe ended with code $status, not 0"
 wineserver -w
 
-version=$(python3 "$here/pe_version.py" "$install_dir/orvet.exe")
+version=$(version_of "$install_dir/orvet.exe")
 [[ "$version" == "$new_version" ]] || fail "the installed program is version $version"
 registered_version | grep -q "$new_version" || fail "the registered version is not $new_version"
 
