@@ -90,7 +90,11 @@ wait_for_text "$window" start 'recherche' 60
 xdotool windowfocus --sync "$window" || true
 xdotool type --delay 60 "congés"
 xdotool key Return
-wait_for_text "$window" results 'r.sultat\(s\) affich.\(s\) sur [0-9]+ trouv' 30
+# The count of a search that found something, and the hits' titles.
+wait_for_text "$window" results '[1-9][0-9]* r.sultat\(s\) affich.\(s\) sur [1-9][0-9]* trouv' 30
+# A group of the sample's hits and one of its titles.
+grep -qiE 'Circulaire \([0-9]+\)' "$artifacts/results.txt" && grep -qiE 'bonifi.s' "$artifacts/results.txt" ||
+  { echo "gui_app: the group and hit titles are not readable (see $artifacts/results.png)" >&2; exit 1; }
 echo "gui_app: results readable: $(grep -oiE '[0-9]+ r.sultat\(s\) affich.\(s\) sur [0-9]+ trouv.\(s\)' "$artifacts/results.txt" | head -n 1)"
 stop_app
 trap - EXIT
