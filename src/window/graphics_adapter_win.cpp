@@ -32,7 +32,8 @@ std::optional<GraphicsAdapter> defaultGraphicsAdapter()
         // The user-mode driver's version: DXGI tells it for this interface.
         LARGE_INTEGER version{};
         if (result && SUCCEEDED(adapter->CheckInterfaceSupport(__uuidof(IDXGIDevice), &version)))
-            result->driverVersion = driverVersionText(static_cast<unsigned long long>(version.QuadPart));
+            result->driverVersion =
+                driverVersionText(static_cast<unsigned long long>(version.QuadPart));
         adapter->Release();
     }
     factory->Release();

@@ -18,7 +18,7 @@ struct GraphicsAdapter
     std::wstring description; // DXGI_ADAPTER_DESC1::Description
     unsigned vendorId = 0;
     unsigned deviceId = 0;
-    bool softwareFlag = false; // DXGI_ADAPTER_FLAG_SOFTWARE
+    bool softwareFlag = false;  // DXGI_ADAPTER_FLAG_SOFTWARE
     std::wstring driverVersion; // "a.b.c.d" of its user-mode driver, empty when not told
 };
 

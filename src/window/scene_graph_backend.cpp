@@ -53,25 +53,23 @@ SceneGraphChoice chooseSceneGraphBackend(const SceneGraphInputs &inputs)
         return {SceneGraphBackend::Software, reason, true, false};
     }
     if (probe.renderer.trimmed().isEmpty())
-        return {SceneGraphBackend::Software, probe.api + QStringLiteral(" names no renderer"),
-                true, false};
+        return {SceneGraphBackend::Software, probe.api + QStringLiteral(" names no renderer"), true,
+                false};
     if (probe.software || isSoftwareRasterizer(probe.renderer))
         return {SceneGraphBackend::Software,
-                probe.api + QStringLiteral(" draws on the CPU: ") + probe.renderer, true,
-                false};
+                probe.api + QStringLiteral(" draws on the CPU: ") + probe.renderer, true, false};
     const QString renderer = probe.api + QStringLiteral(" renderer: ") + probe.renderer;
     if (!inputs.trial)
         return {SceneGraphBackend::Hardware, renderer, true, false};
     const PipelineTrial trial = inputs.trial(probe);
-    const QString remembered =
-        trial.remembered ? QStringLiteral(", remembered") : QString();
+    const QString remembered = trial.remembered ? QStringLiteral(", remembered") : QString();
     if (!trial.drawn)
         return {SceneGraphBackend::Software,
                 renderer + QStringLiteral(" cannot draw Qt Quick: ") + trial.detail + remembered,
                 true, true};
-    return {SceneGraphBackend::Hardware, renderer + QStringLiteral(" (") + trial.detail +
-                                             remembered + QLatin1Char(')'),
-            true, true};
+    return {SceneGraphBackend::Hardware,
+            renderer + QStringLiteral(" (") + trial.detail + remembered + QLatin1Char(')'), true,
+            true};
 }
 
 namespace {
@@ -179,14 +177,16 @@ SceneGraphChoice applySceneGraphBackend()
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     if (!qEnvironmentVariableIsEmpty("ORVET_DEBUG")) {
-        const QString name = choice.backend == SceneGraphBackend::Software   ? QStringLiteral("software")
-                             : choice.backend == SceneGraphBackend::Hardware ? QStringLiteral("hardware")
-                                                                             : QStringLiteral("user's choice");
+        const QString name =
+            choice.backend == SceneGraphBackend::Software   ? QStringLiteral("software")
+            : choice.backend == SceneGraphBackend::Hardware ? QStringLiteral("hardware")
+                                                            : QStringLiteral("user's choice");
         QString timing;
         if (choice.probed)
-            timing = trialTime >= 0
-                         ? QStringLiteral(" [%1 ms, trial %2 ms]").arg(clock.elapsed()).arg(trialTime)
-                         : QStringLiteral(" [%1 ms]").arg(clock.elapsed());
+            timing =
+                trialTime >= 0
+                    ? QStringLiteral(" [%1 ms, trial %2 ms]").arg(clock.elapsed()).arg(trialTime)
+                    : QStringLiteral(" [%1 ms]").arg(clock.elapsed());
         writeConsole(stderr, QStringLiteral("orvet: scene graph: ") + name + QStringLiteral(" (") +
                                  choice.reason + QLatin1Char(')') + timing + QLatin1Char('\n'));
     }

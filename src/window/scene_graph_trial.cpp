@@ -63,7 +63,8 @@ std::optional<QShader> loadShader(const QString &name)
     return shader;
 }
 
-std::optional<QRhiVertexInputAttribute::Format> attributeFormat(QShaderDescription::VariableType type)
+std::optional<QRhiVertexInputAttribute::Format>
+attributeFormat(QShaderDescription::VariableType type)
 {
     switch (type) {
     case QShaderDescription::Float:
@@ -133,7 +134,7 @@ struct TrialResources
 {
     std::vector<std::unique_ptr<QRhiResource>> owned;
 
-    template <typename T> T *keep(T *resource)
+    template<typename T> T *keep(T *resource)
     {
         owned.emplace_back(resource);
         return resource;
@@ -165,9 +166,9 @@ PipelineTrial drawWith(QRhi &rhi)
     QRhiBuffer *uniforms =
         resources.keep(rhi.newBuffer(QRhiBuffer::Dynamic, QRhiBuffer::UniformBuffer, 256));
     QRhiTexture *image = resources.keep(rhi.newTexture(QRhiTexture::RGBA8, QSize(4, 4)));
-    QRhiSampler *sampler = resources.keep(
-        rhi.newSampler(QRhiSampler::Linear, QRhiSampler::Linear, QRhiSampler::None,
-                       QRhiSampler::ClampToEdge, QRhiSampler::ClampToEdge));
+    QRhiSampler *sampler =
+        resources.keep(rhi.newSampler(QRhiSampler::Linear, QRhiSampler::Linear, QRhiSampler::None,
+                                      QRhiSampler::ClampToEdge, QRhiSampler::ClampToEdge));
     if (!uniforms->create() || !image->create() || !sampler->create())
         return {false, QStringLiteral("no buffer, image or sampler")};
 
@@ -180,8 +181,9 @@ PipelineTrial drawWith(QRhi &rhi)
         const std::optional<QShader> vertex = loadShader(vertexFile);
         const std::optional<QShader> fragment = loadShader(fragmentFile);
         if (!vertex || !fragment)
-            return {false, QStringLiteral("Qt Quick's shader %1/%2 not found")
-                               .arg(vertexFile, fragmentFile)};
+            return {
+                false,
+                QStringLiteral("Qt Quick's shader %1/%2 not found").arg(vertexFile, fragmentFile)};
         const std::optional<VertexLayout> layout = vertexLayout(*vertex);
         if (!layout)
             return {false, QStringLiteral("unexpected inputs in %1").arg(vertexFile)};
@@ -190,7 +192,8 @@ PipelineTrial drawWith(QRhi &rhi)
         if (!vertex->description().uniformBlocks().isEmpty() ||
             !fragment->description().uniformBlocks().isEmpty())
             bindings.append(QRhiShaderResourceBinding::uniformBuffer(
-                0, QRhiShaderResourceBinding::VertexStage | QRhiShaderResourceBinding::FragmentStage,
+                0,
+                QRhiShaderResourceBinding::VertexStage | QRhiShaderResourceBinding::FragmentStage,
                 uniforms));
         for (const QShaderDescription::InOutVariable &texture :
              fragment->description().combinedImageSamplers())
@@ -203,8 +206,8 @@ PipelineTrial drawWith(QRhi &rhi)
             return {false, QStringLiteral("no resource bindings for %1").arg(fragmentFile)};
 
         QRhiGraphicsPipeline *pipeline = resources.keep(rhi.newGraphicsPipeline());
-        pipeline->setShaderStages({{QRhiShaderStage::Vertex, *vertex},
-                                   {QRhiShaderStage::Fragment, *fragment}});
+        pipeline->setShaderStages(
+            {{QRhiShaderStage::Vertex, *vertex}, {QRhiShaderStage::Fragment, *fragment}});
         pipeline->setVertexInputLayout(layout->layout);
         pipeline->setShaderResourceBindings(shaderResources);
         pipeline->setRenderPassDescriptor(pass);

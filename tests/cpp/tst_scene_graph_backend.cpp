@@ -256,8 +256,8 @@ private Q_SLOTS:
         const QString gpu = QStringLiteral("NVIDIA GeForce RTX 3060");
         const QString refused = QStringLiteral("the pipeline of flatcolor.vert + flatcolor.frag "
                                                "does not build");
-        QTest::newRow("pipelines draw") << "" << gpu << true << false << SceneGraphBackend::Hardware
-                                        << 1 << gpu;
+        QTest::newRow("pipelines draw")
+            << "" << gpu << true << false << SceneGraphBackend::Hardware << 1 << gpu;
         QTest::newRow("shaders refused by the driver")
             << "" << gpu << false << false << SceneGraphBackend::Software << 1 << refused;
         QTest::newRow("remembered refusal")
@@ -265,8 +265,9 @@ private Q_SLOTS:
         QTest::newRow("remembered success")
             << "" << gpu << true << true << SceneGraphBackend::Hardware << 1 << "remembered";
         QTest::newRow("CPU rasteriser, no trial")
-            << "" << "llvmpipe (LLVM 15.0.6, 256 bits)" << false << false
-            << SceneGraphBackend::Software << 0 << "llvmpipe";
+            << ""
+            << "llvmpipe (LLVM 15.0.6, 256 bits)" << false << false << SceneGraphBackend::Software
+            << 0 << "llvmpipe";
         QTest::newRow("user's variable, no trial")
             << "rhi" << gpu << false << false << SceneGraphBackend::User << 0
             << "QT_QUICK_BACKEND=rhi";
@@ -282,12 +283,17 @@ private Q_SLOTS:
         QFETCH(int, trials);
         QFETCH(QString, expectedPart);
 
-        const QString detail = drawn ? QStringLiteral("14 Qt Quick pipelines built, a rectangle drawn")
-                                     : QStringLiteral("the pipeline of flatcolor.vert + "
-                                                      "flatcolor.frag does not build");
+        const QString detail =
+            drawn ? QStringLiteral("14 Qt Quick pipelines built, a rectangle drawn")
+                  : QStringLiteral("the pipeline of flatcolor.vert + "
+                                   "flatcolor.frag does not build");
         int tried = 0;
         const SceneGraphChoice choice = orvet::chooseSceneGraphBackend(
-            {quickBackend, {}, [&] { return GraphicsProbe{true, renderer, {}}; },
+            {quickBackend,
+             {},
+             [&] {
+                 return GraphicsProbe{true, renderer, {}};
+             },
              [&](const GraphicsProbe &probe) {
                  ++tried;
                  if (probe.renderer != renderer)
@@ -312,9 +318,8 @@ private Q_SLOTS:
         QTest::newRow("same machine, second start")
             << QStringList{"D3D11 | GPU | 31.0.15", "D3D11 | GPU | 31.0.15"}
             << QList<bool>{true, false} << QList<bool>{true, true};
-        QTest::newRow("new driver")
-            << QStringList{"D3D11 | GPU | 31.0.15", "D3D11 | GPU | 31.0.16"}
-            << QList<bool>{true, true} << QList<bool>{true, false};
+        QTest::newRow("new driver") << QStringList{"D3D11 | GPU | 31.0.15", "D3D11 | GPU | 31.0.16"}
+                                    << QList<bool>{true, true} << QList<bool>{true, false};
         QTest::newRow("back to a known configuration")
             << QStringList{"a | é/[x]=1", "b", "a | é/[x]=1"} << QList<bool>{true, true, false}
             << QList<bool>{true, false, true};
