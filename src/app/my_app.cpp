@@ -101,8 +101,8 @@ bool MyApp::start()
                            std::move(updatePlatform)});
     // An answer of thousands of hits leaves megabytes freed once a new one
     // replaces it: given back to the system when the views have let go.
-    QObject::connect(_controllers.recherche, &RechercheController::documentsReplaced, &_freedMemory,
-                     &FreedMemoryRelease::schedule);
+    QObject::connect(_controllers.recherche, &RechercheController::documentsReplaced,
+                     &_freedMemory, &FreedMemoryRelease::schedule);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml")));
     return view->status() != QQuickView::Error;
 }
