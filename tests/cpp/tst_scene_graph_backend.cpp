@@ -3,6 +3,7 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -378,15 +379,17 @@ private Q_SLOTS:
         case TrialApi::Direct3D11:
             // Under wine the shaders are refused: the black window this
             // trial prevents. Real Windows compiles them.
+            // Without a display wine has no Direct3D device at all.
             draws = !underWine();
-            expectedPart = QStringLiteral("does not build");
+            expectedPart = QStringLiteral("does not build|no device");
             break;
         }
         const PipelineTrial trial = orvet::tryQuickPipelines(api);
         QVERIFY2(trial.drawn == draws, qPrintable(trial.detail));
         QVERIFY(!trial.remembered);
         if (!draws)
-            QVERIFY2(trial.detail.contains(expectedPart), qPrintable(trial.detail));
+            QVERIFY2(trial.detail.contains(QRegularExpression(expectedPart)),
+                     qPrintable(trial.detail));
     }
 
     void missingOpenGlSaysWhy()
