@@ -26,9 +26,11 @@ std::optional<GraphicsAdapter> defaultGraphicsAdapter()
     if (SUCCEEDED(factory->EnumAdapters1(0, &adapter))) {
         DXGI_ADAPTER_DESC1 description{};
         if (SUCCEEDED(adapter->GetDesc1(&description)))
-            result =
-                GraphicsAdapter{description.Description, description.VendorId, description.DeviceId,
-                                (description.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) != 0};
+            result = GraphicsAdapter{description.Description,
+                                     description.VendorId,
+                                     description.DeviceId,
+                                     (description.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) != 0,
+                                     {}};
         // The user-mode driver's version: DXGI tells it for this interface.
         LARGE_INTEGER version{};
         if (result && SUCCEEDED(adapter->CheckInterfaceSupport(__uuidof(IDXGIDevice), &version)))
