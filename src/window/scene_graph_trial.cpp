@@ -175,6 +175,7 @@ PipelineTrial drawWith(QRhi &rhi)
     QRhiGraphicsPipeline *flatPipeline = nullptr;
     QShader flatVertex;
     quint32 flatStride = 0;
+    int built = 0;
     for (const auto &[vertexName, fragmentName] : quickPipelines) {
         const QString vertexFile = QString::fromLatin1(vertexName) + QStringLiteral(".vert");
         const QString fragmentFile = QString::fromLatin1(fragmentName) + QStringLiteral(".frag");
@@ -205,21 +206,32 @@ PipelineTrial drawWith(QRhi &rhi)
         if (!shaderResources->create())
             return {false, QStringLiteral("no resource bindings for %1").arg(fragmentFile)};
 
-        QRhiGraphicsPipeline *pipeline = resources.keep(rhi.newGraphicsPipeline());
-        pipeline->setShaderStages(
-            {{QRhiShaderStage::Vertex, *vertex}, {QRhiShaderStage::Fragment, *fragment}});
-        pipeline->setVertexInputLayout(layout->layout);
-        pipeline->setShaderResourceBindings(shaderResources);
-        pipeline->setRenderPassDescriptor(pass);
-        pipeline->setTopology(QRhiGraphicsPipeline::TriangleStrip);
-        // This is where a driver that cannot compile the shaders says so.
-        if (!pipeline->create())
-            return {false, QStringLiteral("the pipeline of %1 + %2 does not build")
-                               .arg(vertexFile, fragmentFile)};
-        if (flatPipeline == nullptr) {
-            flatPipeline = pipeline;
-            flatVertex = *vertex;
-            flatStride = layout->stride;
+        // The standard vertex shader and, where there is one, the variant
+        // Qt Quick uses for merged batches.
+        QList<QShader::Variant> variants{QShader::StandardShader};
+        for (const QShaderKey &key : vertex->availableShaders())
+            if (key.sourceVariant() == QShader::BatchableVertexShader) {
+                variants.append(QShader::BatchableVertexShader);
+                break;
+            }
+        for (const QShader::Variant variant : variants) {
+            QRhiGraphicsPipeline *pipeline = resources.keep(rhi.newGraphicsPipeline());
+            pipeline->setShaderStages({{QRhiShaderStage::Vertex, *vertex, variant},
+                                       {QRhiShaderStage::Fragment, *fragment}});
+            pipeline->setVertexInputLayout(layout->layout);
+            pipeline->setShaderResourceBindings(shaderResources);
+            pipeline->setRenderPassDescriptor(pass);
+            pipeline->setTopology(QRhiGraphicsPipeline::TriangleStrip);
+            // This is where a driver that cannot compile the shaders says so.
+            if (!pipeline->create())
+                return {false, QStringLiteral("the pipeline of %1 + %2 does not build")
+                                   .arg(vertexFile, fragmentFile)};
+            ++built;
+            if (flatPipeline == nullptr) {
+                flatPipeline = pipeline;
+                flatVertex = *vertex;
+                flatStride = layout->stride;
+            }
         }
     }
 
@@ -277,8 +289,7 @@ PipelineTrial drawWith(QRhi &rhi)
                                .arg(quint8(readback.data[centre + 2]))
                                .arg(quint8(readback.data[centre + 3]))};
     }
-    return {true, QStringLiteral("%1 Qt Quick pipelines built, a rectangle drawn")
-                      .arg(quickPipelines.size())};
+    return {true, QStringLiteral("%1 Qt Quick pipelines built, a rectangle drawn").arg(built)};
 }
 
 } // namespace
