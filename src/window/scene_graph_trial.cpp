@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QSettings>
+#include <QStringList>
+#include <QThread>
 #include <QtGui/private/qrhi_p.h>
 #include <QtGui/private/qrhinull_p.h>
 #include <QtGui/private/qshader_p.h>
@@ -292,10 +294,48 @@ PipelineTrial drawWith(QRhi &rhi)
     return {true, QStringLiteral("%1 Qt Quick pipelines built, a rectangle drawn").arg(built)};
 }
 
+// Qt's warnings while the trial runs are its findings, not the program's
+// errors: kept for the trial's detail rather than printed.
+class KeptWarnings
+{
+public:
+    KeptWarnings() : _previous(qInstallMessageHandler(&KeptWarnings::keep)) { _current = this; }
+    ~KeptWarnings()
+    {
+        _current = nullptr;
+        qInstallMessageHandler(_previous);
+    }
+    KeptWarnings(const KeptWarnings &) = delete;
+    KeptWarnings &operator=(const KeptWarnings &) = delete;
+
+    [[nodiscard]] QString last() const
+    {
+        return _messages.isEmpty() ? QString() : _messages.last();
+    }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        // Only the trial's own thread; anything else goes where it went.
+        if (_current != nullptr && QThread::currentThread() == _current->_thread) {
+            _current->_messages.append(message.trimmed());
+            return;
+        }
+        if (_current != nullptr && _current->_previous != nullptr)
+            _current->_previous(type, context, message);
+    }
+
+    static inline KeptWarnings *_current = nullptr;
+    QtMessageHandler _previous;
+    QThread *_thread = QThread::currentThread();
+    QStringList _messages;
+};
+
 } // namespace
 
 PipelineTrial tryQuickPipelines(TrialApi api)
 {
+    const KeptWarnings warnings;
     std::unique_ptr<QRhi> rhi;
     std::unique_ptr<QOffscreenSurface> surface;
     switch (api) {
@@ -321,10 +361,15 @@ PipelineTrial tryQuickPipelines(TrialApi api)
         break;
     }
     }
-    if (!rhi)
-        return {false, QStringLiteral("no device")};
+    if (!rhi) {
+        const QString why = warnings.last();
+        return {false,
+                why.isEmpty() ? QStringLiteral("no device") : QStringLiteral("no device: ") + why};
+    }
     PipelineTrial trial = drawWith(*rhi);
     rhi.reset(); // the device before its surface
+    if (!trial.drawn && !warnings.last().isEmpty())
+        trial.detail += QStringLiteral(": ") + warnings.last();
     return trial;
 }
 
