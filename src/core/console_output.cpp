@@ -46,6 +46,16 @@ void writeBytes(std::FILE *stream, const QByteArray &bytes)
 }
 } // namespace
 
+void releaseOwnConsole()
+{
+#ifdef Q_OS_WIN
+    // A console that this process alone is attached to was made for it.
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) == 1)
+        FreeConsole();
+#endif
+}
+
 bool isWindowsConsole([[maybe_unused]] std::FILE *stream)
 {
 #ifdef Q_OS_WIN

@@ -21,4 +21,11 @@ void writeConsoleUtf8(std::FILE *stream, const QByteArray &utf8);
 // Whether the stream is a Windows console (never elsewhere).
 [[nodiscard]] bool isWindowsConsole(std::FILE *stream);
 
+// The executable is a console program, so that `orvet search` prints and
+// ends in the console that started it. Started from the Start menu or the
+// Explorer, Windows makes it a console window of its own: the window app
+// lets it go (nothing happens elsewhere, nor in a console shared with the
+// program that started it).
+void releaseOwnConsole();
+
 } // namespace orvet
