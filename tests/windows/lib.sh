@@ -5,12 +5,13 @@
 wine=${WINE:-/usr/lib/wine/wine64}
 [[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
 
-# make_wine_prefix DIR: a new, initialised wine prefix in DIR, exported.
+# make_wine_prefix DIR: a new wine prefix in DIR (sans-serif fonts as in the
+# other Windows tests), exported. No DLL folder on wine's PATH: the installed
+# program must find everything in its own folder.
 make_wine_prefix() {
-  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  mkdir -p "$WINEPREFIX"
-  "$wine" wineboot -i >/dev/null 2>&1
-  wineserver -w
+  WINE=$wine "$(dirname "${BASH_SOURCE[0]}")/wine-prefix" "$1" || return 1
+  export WINEPREFIX=$1 WINEDEBUG=-all
+  unset WINEPATH
 }
 
 # unix_path_of VARIABLE: the Unix path of a Windows folder variable
