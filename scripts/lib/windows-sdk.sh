@@ -41,7 +41,10 @@ windows_sdk_prefix() {
     echo "$source"
     return 0
   fi
-  local dest=$build_dir/sdk stamp
+  # Absolute: CMake finds nothing in a relative QT_MINGW_PREFIX.
+  local dest stamp
+  mkdir -p "$build_dir" || return 1
+  dest=$(cd "$build_dir" && pwd)/sdk
   stamp="$(stat -c '%s %Y' "$source") $source"
   if [[ ! -f $dest/.unpacked || $(cat "$dest/.unpacked") != "$stamp" ]]; then
     echo "windows-sdk: unpacking $source into $dest" >&2
