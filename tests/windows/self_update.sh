@@ -41,9 +41,13 @@ export WINEQT_QUICK_BACKEND=software WINEQT_FORCE_STDERR_LOGGING=1
 work=$(mktemp -d)
 stack_pid="" app_pid=""
 cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
+  # Every step, whatever the one before did (a process may have ended).
+  if [[ -n "$app_pid" ]]; then kill "$app_pid" 2>/dev/null || true; fi
   wineserver -k 2>/dev/null || true
-  [[ -n "$stack_pid" ]] && kill "$stack_pid" 2>/dev/null && wait "$stack_pid" 2>/dev/null
+  if [[ -n "$stack_pid" ]]; then
+    kill "$stack_pid" 2>/dev/null || true
+    wait "$stack_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
