@@ -15,7 +15,8 @@ source "$(dirname "$0")/lib.sh"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+# Only the wine server of this test's own prefix is stopped.
+trap 'if [[ ${WINEPREFIX:-} == "$work"/* ]]; then wineserver -k 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 failures=0
 check() { # check DESCRIPTION COMMAND...
   local what=$1

@@ -43,7 +43,7 @@ stack_pid="" app_pid=""
 cleanup() {
   # Every step, whatever the one before did (a process may have ended).
   if [[ -n "$app_pid" ]]; then kill "$app_pid" 2>/dev/null || true; fi
-  wineserver -k 2>/dev/null || true
+  if [[ ${WINEPREFIX:-} == "$work"/* ]]; then wineserver -k 2>/dev/null || true; fi
   if [[ -n "$stack_pid" ]]; then
     kill "$stack_pid" 2>/dev/null || true
     wait "$stack_pid" 2>/dev/null || true
