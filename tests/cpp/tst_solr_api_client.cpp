@@ -449,6 +449,12 @@ private Q_SLOTS:
             << int(SearchFailure::BadCompression)
             << QStringLiteral("La réponse compressée du serveur de recherche est corrompue ou "
                               "trop volumineuse une fois décompressée.");
+        QTest::newRow("404 with a corrupt compressed body of 1 MB")
+            << LoopbackServer::response(404,
+                                        gzip_body::of("{}").left(10) + QByteArray(1 << 20, '\xff'),
+                                        json, {"Content-Encoding: gzip"})
+            << int(SearchFailure::UnexpectedStatus)
+            << QStringLiteral("Le serveur de recherche a répondu par une erreur (code 404).");
         const QString inflatedTooLarge =
             QStringLiteral("La réponse compressée du serveur de recherche dépasse 32 Mo une "
                            "fois décompressée : elle a été refusée.");
