@@ -161,16 +161,16 @@ Outcome outcomeOfError(QNetworkReply::NetworkError error, int status)
 QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest request,
                                  Limits limits)
 {
-    // Never r->disconnect(): that would also cut Qt's own link to the
-    // network thread, and an abort would then never reach it, leaving the
-    // request to hold one of the host's connections. Our own connections
-    // have `ours` as context and end with this frame.
     // With a cap, the size of what a compressed body inflates to is checked
     // here, whatever its ratio: the network layer's own guard against
     // decompression bombs, which would refuse a high ratio as a failure of
     // its own, is left to requests without one.
     if (limits.maxBytes > 0)
         request.setDecompressedSafetyCheckThreshold(-1);
+    // Never r->disconnect(): that would also cut Qt's own link to the
+    // network thread, and an abort would then never reach it, leaving the
+    // request to hold one of the host's connections. Our own connections
+    // have `ours` as context and end with this frame.
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         manager.get(request), [](QNetworkReply *r) { r->deleteLater(); });
     QNetworkReply *const r = reply.get();
@@ -215,21 +215,36 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
         if (maxBytes > 0 && known && announced > maxBytes && !compressed)
             stop(Outcome::TooLarge);
     });
-    // What the layer holds is already inflated: its size is known before it
-    // is copied.
-    QObject::connect(r, &QNetworkReply::readyRead, &ours, [&, r] {
+    // Each piece is read as it comes, within the cap (see readHeld). A read
+    // inflates, and may report a body that does not inflate: `reading` is
+    // set meanwhile, so that the report does not read again.
+    bool reading = false;
+    const auto readIn = [&, r] {
+        reading = true;
+        const bool withinCap = readHeld(*r, result.body, maxBytes);
+        reading = false;
+        return withinCap;
+    };
+    QObject::connect(r, &QNetworkReply::readyRead, &ours, [&] {
         rearm(deadlines.idle);
         if (stop.reason)
             return;
-        if (!readHeld(*r, result.body, maxBytes))
+        if (!readIn())
             stop(overCap());
     });
-    // The network layer reports some failures without finishing the reply:
-    // a body that does not inflate, for one, leaves it waiting for the rest
-    // of a transfer it no longer reads. Any failure ends the transfer now;
-    // those that finish the reply anyway end it the same way.
+    // A compressed body that does not inflate is reported without finishing
+    // the reply, which then waits for the rest of a transfer it no longer
+    // reads: that failure ends the transfer now, with what came before it.
+    // (An error status Qt has no name for is reported the same way, once its
+    // whole body is in.) Other failures finish the reply themselves.
     QObject::connect(
         r, &QNetworkReply::errorOccurred, &ours, [&, r](QNetworkReply::NetworkError error) {
+            if (stop.reason || error != QNetworkReply::UnknownContentError || !compressed)
+                return;
+            if (!reading && !readIn()) {
+                stop(overCap());
+                return;
+            }
             const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             stop(outcomeOfError(error, status.isValid() ? status.toInt() : 0));
         });
@@ -247,7 +262,7 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
     TextReply &text = result.reply;
     text.status = status.isValid() ? status.toInt() : 0;
     text.errorString = r->errorString();
-    if (!stop.reason && !readHeld(*r, result.body, maxBytes))
+    if (!stop.reason && !readIn())
         stop.reason = overCap();
     text.outcome = stop.reason ? *stop.reason : outcomeOfError(r->error(), text.status);
     text.timedOut = text.outcome == Outcome::TimedOut;
