@@ -41,7 +41,10 @@ windows_sdk_prefix() {
     echo "$source"
     return 0
   fi
-  local dest=$build_dir/sdk stamp
+  # Absolute: CMake finds nothing in a relative QT_MINGW_PREFIX.
+  local dest stamp
+  mkdir -p "$build_dir" || return 1
+  dest=$(cd "$build_dir" && pwd)/sdk
   stamp="$(stat -c '%s %Y' "$source") $source"
   if [[ ! -f $dest/.unpacked || $(cat "$dest/.unpacked") != "$stamp" ]]; then
     echo "windows-sdk: unpacking $source into $dest" >&2
@@ -62,6 +65,15 @@ windows_configure() {
   local source_dir=$1 build_dir=$2 prefix
   shift 2
   prefix=$(windows_sdk_prefix "$build_dir") || return 1
+  # A build folder configured with another SDK keeps that SDK's packages in
+  # its cache: configure it afresh.
+  local cached=""
+  [[ -f $build_dir/CMakeCache.txt ]] &&
+    cached=$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+  if [[ -n $cached && $cached != "$prefix"/* ]]; then
+    echo "windows-sdk: $build_dir was configured with $cached: configuring it afresh" >&2
+    rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
+  fi
   cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/share/orvet-sdk/mingw-posix.cmake" \
     -DQT_MINGW_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
