@@ -15,6 +15,8 @@ QtObject {
     readonly property color frame: "#EEEEEE"
     readonly property color darkBlue: "#0D2B5E"
     readonly property color error: "#C62828"
+    // Notes and secondary texts, on white and on the frame.
+    readonly property color secondaryText: "#5F6368"
 
     readonly property string assets: "qrc:/qt/qml/Orvet/assets/"
     function icon(name) { return assets + "icons/" + name + ".svg" }

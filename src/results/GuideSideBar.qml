@@ -16,6 +16,8 @@ Item {
     // The selected guide's key, or undefined for all guides.
     required property var selectedKey
     required property bool shown
+    // Said in place of the list while it has no guide: why (empty: nothing).
+    property string emptyNote: ""
 
     // A guide (or undefined, "Tous") chosen with the mouse or the keyboard.
     signal guideChosen(var key)
@@ -156,6 +158,23 @@ Item {
                     duration: 200
                     easing.type: Easing.OutQuad
                 }
+            }
+
+            Label {
+                objectName: "guidesNote"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 12
+                anchors.topMargin: 32
+                visible: guideList.count === 0 && bar.emptyNote !== ""
+                text: bar.emptyNote
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: Theme.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             AppToolButton {

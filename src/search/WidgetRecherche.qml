@@ -56,6 +56,9 @@ ColumnLayout {
         if (!_validate())
             return
         _resetResultsView()
+        // Without guides the side bar says so; any search asks again.
+        if (SocInfoController.needsRefetch())
+            SocInfoController.startFetchSocInfo()
         RechercheController.startFetchData(field.text)
         RechercheController.showFilterButton = true
         _remember(field.text)

@@ -495,4 +495,66 @@ TestCase {
         verifyWithinRow(tip, paie, "the guide's tooltip")
         mouseMove(testCase, 1, 1)
     }
+
+    function test_15_afterAFailedSearchTheListStaysOneSearch() {
+        const view = createView()
+        const agent = TestSupport.makeHits(55, "CONG", "Fiche", "agent")
+        search(view, agent, "agent")
+        TestSupport.setSearchStatus(503)
+        search(view, TestSupport.makeHits(25, "PAIE", "Fiche", "paie"), "paie")
+        const banner = child(view, "failureBanner")
+        compare(banner.visible, true)
+        compare(headerText(view), "20 résultat(s) affiché(s) sur 55 trouvé(s)")
+
+        // "Voir plus" goes on with the search shown, not the one that failed.
+        // (This server answers every query with the hits last set.)
+        TestSupport.setSearchStatus(200)
+        TestSupport.setHits(agent)
+        TestSupport.clearRecords()
+        mouseClick(child(view, "loadMoreButton"))
+        tryCompare(RechercheController, "isLoading", false)
+        compare(TestSupport.searchTargets.length, 1)
+        const target = TestSupport.searchTargets[0]
+        verify(target.indexOf("q=agent") >= 0 && target.indexOf("start=20") >= 0, target)
+        compare(headerText(view), "40 résultat(s) affiché(s) sur 55 trouvé(s)")
+        compare(banner.visible, true)
+        compare(child(view, "loadMoreButton").visible, true)
+
+        // The dialog highlights the words the rows were highlighted with.
+        const list = child(view, "resultsList")
+        view.openDialog(1)
+        verify(view.fullTextDialog)
+        compare(view.fullTextDialog.query, "agent")
+        view.fullTextDialog.close()
+        tryVerify(() => view.fullTextDialog === null || !view.fullTextDialog.opened)
+    }
+
+    function test_16_withoutGuidesTheSideBarSaysWhy() {
+        const view = createView()
+        search(view, mixedHits())
+        const note = child(view, "guidesNote")
+        compare(note.visible, false)
+        // The portal's server answers nothing usable.
+        TestSupport.setReferential("<html>indisponible</html>")
+        SocInfoController.startFetchSocInfo()
+        tryVerify(() => SocInfoController.socInfo === null && !SocInfoController.isFetching, 5000)
+        tryCompare(note, "visible", true)
+        verify(note.text.indexOf("Liste des Socles indisponible") === 0, note.text)
+        compare(note.Accessible.name, note.text)
+        // The list under the note is empty, the note below the up arrow.
+        compare(child(view, "guideList").count, 0)
+        verify(note.mapToItem(view, 0, 0).y >= child(view, "scrollUpButton").mapToItem(view, 0, 0).y
+               + child(view, "scrollUpButton").height, "below the arrow")
+
+        TestSupport.setReferential("{}")
+        SocInfoController.startFetchSocInfo()
+        tryVerify(() => SocInfoController.socInfo !== null && !SocInfoController.isFetching, 5000)
+        compare(note.text, "Le portail ne publie aucun Socle. Nouvel essai à la prochaine recherche.")
+
+        TestSupport.setReferential(referential())
+        SocInfoController.startFetchSocInfo()
+        tryVerify(() => SocInfoController.socInfo !== null
+                  && SocInfoController.socInfo.keys().length === 6, 5000)
+        compare(note.visible, false)
+    }
 }
