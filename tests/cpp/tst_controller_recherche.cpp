@@ -335,7 +335,8 @@ private Q_SLOTS:
     {
         // Without deadlines at all: only the abort of each replaced search
         // frees the server's connections.
-        SolrApiClient patient(Environment::instance(), QUrl(_server.root()), orvet::http_text::Deadlines{});
+        SolrApiClient patient(Environment::instance(), QUrl(_server.root()),
+                              orvet::http_text::Deadlines{});
         RechercheController controller(&patient, &_browser);
         controller.onInit();
         std::vector<QCoro::Task<>> stuck;
