@@ -11,6 +11,8 @@ TextEdit {
     required property string styledText
     required property int start
     required property int shownLength
+    // The text's paragraph ends here (else it goes on in the next block).
+    required property bool endsParagraph
     // Its part of the selection, from the block's start.
     property int selectionFrom: 0
     property int selectionTo: 0
@@ -37,7 +39,15 @@ TextEdit {
     persistentSelection: true
     // Escaped server text with the highlight runs and the find marks.
     textFormat: TextEdit.RichText
-    text: styledText
+    // A block that the paragraph goes on from ends with a blank picture as
+    // wide as the lines, alone on a line of one pixel: the last line of words
+    // is then no paragraph's last line, and is justified like the others.
+    readonly property real _fillerHeight: endsParagraph ? 0 : 1
+    text: endsParagraph ? styledText
+                        : styledText + " <img src=\"data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///"
+                          + "yH5BAEAAAAALAAAAAABAAEAAAIBRAA7\" width=\""
+                          + Math.max(1, Math.floor(width - leftPadding - rightPadding))
+                          + "\" height=\"1\">"
     wrapMode: TextEdit.Wrap
     horizontalAlignment: TextEdit.AlignJustify
     color: "black"
@@ -54,13 +64,14 @@ TextEdit {
     onSelectionFromChanged: _showSelection()
     onSelectionToChanged: _showSelection()
     onTextChanged: _showSelection()
-    onLineCountChanged: {
-        if (lineCount > 0)
-            lineHeightKnown(contentHeight / lineCount)
+    function _tellLineHeight() {
+        const lines = lineCount - (endsParagraph ? 0 : 1)
+        if (lines > 0)
+            lineHeightKnown((contentHeight - _fillerHeight) / lines)
     }
+    onLineCountChanged: _tellLineHeight()
     Component.onCompleted: {
         _showSelection()
-        if (lineCount > 0)
-            lineHeightKnown(contentHeight / lineCount)
+        _tellLineHeight()
     }
 }

@@ -63,6 +63,10 @@ public:
         PlainTextRole,                     // the block as shown, without its last space
         StartRole,                         // where the block starts in the text
         ShownLengthRole,                   // the length of plainText
+        // Whether the text's paragraph ends with the block: only the last one
+        // (a shown text is one paragraph). The others go on in the next
+        // block, so their last line is justified like any other.
+        EndsParagraphRole,
     };
     Q_ENUM(Role)
 

@@ -137,7 +137,7 @@ TestCase {
         // Every block built shows it selected.
         const first = block.itemAtIndex(0)
         compare(first.selectionStart, 0)
-        compare(first.selectionEnd, first.length)
+        compare(first.selectionEnd, first.shownLength)
 
         TestSupport.copyToClipboard("")
         mouseClick(block, 20, 10, Qt.RightButton)
