@@ -116,7 +116,7 @@ Item {
                 radius: 6
                 color: "transparent"
                 border.width: tousButton.visualFocus ? 2 : 0
-                border.color: Theme.accentOpaque
+                border.color: Theme.focusMark
             }
         }
 

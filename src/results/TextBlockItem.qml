@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Orvet
 
 // One block of a hit's text, as TextBlocksView lays it out: read-only rich
 // text, justified, black, size 16, showing its part of the view's selection.
@@ -52,8 +53,9 @@ TextEdit {
     horizontalAlignment: TextEdit.AlignJustify
     color: "black"
     font.pixelSize: 16
-    selectionColor: Material.accentColor
-    selectedTextColor: Material.primaryHighlightedTextColor
+    // White on the style's accent would read at 3.3:1.
+    selectionColor: Theme.blue
+    selectedTextColor: "white"
 
     // A paragraph of the document: what it says is its text, which a screen
     // reader reads through the text interface, not a name (the server's words

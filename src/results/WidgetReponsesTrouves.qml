@@ -332,9 +332,9 @@ Item {
                 background: Rectangle {
                     implicitHeight: 36
                     radius: 4
-                    color: loadMoreButton.hovered ? "#E3F2FD" : "transparent"
+                    color: loadMoreButton.hovered ? Theme.rowCurrent : "transparent"
                     border.width: loadMoreButton.visualFocus ? 2 : 0
-                    border.color: Theme.accentOpaque
+                    border.color: Theme.focusMark
                 }
             }
 
@@ -354,7 +354,7 @@ Item {
             visible: RechercheController.failureText !== ""
             implicitHeight: failureRow.implicitHeight + 16
             radius: 4
-            color: "#FDECEA"
+            color: Theme.failureBackground
             border.color: "#F5C6C2"
             Accessible.role: Accessible.AlertMessage
             Accessible.name: RechercheController.failureText

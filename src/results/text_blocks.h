@@ -4,6 +4,7 @@
 #include "results/text_highlight.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -55,6 +56,8 @@ class TextBlockModel : public QAbstractListModel
     Q_PROPERTY(orvet::TextFinder *finder READ finder WRITE setFinder NOTIFY finderChanged)
     Q_PROPERTY(int length READ length NOTIFY textChanged)
     Q_PROPERTY(int count READ count NOTIFY textChanged)
+    // The colour of the query's words, which the theme must match.
+    Q_PROPERTY(QColor highlightColor READ highlightColor CONSTANT)
 
 public:
     enum Role
@@ -84,6 +87,7 @@ public:
     [[nodiscard]] TextFinder *finder() const { return _finder; }
     [[nodiscard]] int length() const { return int(_text.size()); }
     [[nodiscard]] int count() const { return int(_starts.size()); }
+    [[nodiscard]] static QColor highlightColor() { return QColor(QLatin1String(kHighlightColor)); }
 
     void setText(const QString &text);
     void setQuery(const QString &query);

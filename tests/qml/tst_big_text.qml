@@ -105,7 +105,7 @@ TestCase {
         verify(builtBlocks(block) <= 3, builtBlocks(block))
         const first = block.itemAtIndex(0)
         verify(first.getText(0, 40).startsWith("Début du texte. Le salarié a droit"))
-        verify(first.styledText.indexOf("<font color=\"#2196F3\"><b>congés</b></font>") > 0)
+        verify(first.styledText.indexOf("<font color=\"#1565C0\"><b>congés</b></font>") > 0)
 
         // Scrolled, closed and opened again: where it was left.
         wait(50)

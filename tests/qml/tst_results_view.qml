@@ -403,7 +403,7 @@ TestCase {
         let header = null
         tryVerify(() => (header = findChild(view, "cardHeader")) !== null)
         compare(header.text, "Lois & décrets (2)")
-        compare(header.color, Qt.color("#2196F3"))
+        compare(header.color, Qt.color("#1565C0"))
         compare(header.font.bold, true)
         const toggle = child(view, "cardToggle")
         compare(toggle.tip, "Réduire")
