@@ -33,7 +33,8 @@ AbstractButton {
     // Shown as written: the tooltip reads no markup.
     readonly property string tip: label
 
-    // Right of the side bar: above, it would cover the guide before.
+    // Over this row's own key and count, right of its logo: above or below
+    // it would cover the guides beside, right of the side bar the hits.
     Loader {
         id: guideTip
         anchors.fill: parent
@@ -41,6 +42,18 @@ AbstractButton {
         sourceComponent: BesideToolTip {
             objectName: "guideToolTip"
         }
+    }
+    Binding {
+        target: guideTip.item
+        property: "x"
+        value: row.leftPadding + 50 + 4
+        when: guideTip.item !== null
+    }
+    Binding {
+        target: guideTip.item
+        property: "maxWidth"
+        value: row.width - row.leftPadding - 50 - 4 - 2
+        when: guideTip.item !== null
     }
     Binding {
         target: guideTip.item

@@ -86,9 +86,6 @@ Item {
             focusPolicy: Qt.StrongFocus
             hoverEnabled: true
             padding: 2
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.delay: hovered ? 500 : 0
-            ToolTip.text: "Tous les Socles"
             Accessible.role: Accessible.Button
             Accessible.name: "Tous les Socles"
             Accessible.selectable: true
@@ -103,6 +100,18 @@ Item {
             }
             Keys.onRightPressed: bar.rightPressed()
             onClicked: bar.guideChosen(undefined)
+
+            // Beside the picture, within the side bar: above it would cover
+            // the filter button, below the first guide, further right the
+            // count line.
+            BesideToolTip {
+                objectName: "tousToolTip"
+                parent: tousButton
+                shown: tousButton.hovered || tousButton.visualFocus
+                text: "Tous les Socles"
+                delay: tousButton.hovered ? 500 : 0
+                maxWidth: bar.width - tousButton.x - tousButton.width - 4 - 2
+            }
 
             contentItem: Image {
                 objectName: "tousImage"

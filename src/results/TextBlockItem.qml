@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Orvet
 
 // One block of a hit's text, as TextBlocksView lays it out: read-only rich

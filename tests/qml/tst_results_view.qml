@@ -557,4 +557,88 @@ TestCase {
                   && SocInfoController.socInfo.keys().length === 6, 5000)
         compare(note.visible, false)
     }
+
+    function test_17_tooltipsCoverNoOtherControlAndGoWhenTheirsMoves() {
+        const view = createView()
+        search(view, mixedHits())
+        const list = child(view, "resultsList")
+        const sidebar = child(view, "sidebar")
+        function rectOf(item) {
+            const at = item.mapToItem(testCase, 0, 0)
+            return Qt.rect(at.x, at.y, item.width, item.height)
+        }
+        function overlaps(a, b) {
+            return a.x < b.x + b.width - 1 && b.x < a.x + a.width - 1
+                    && a.y < b.y + b.height - 1 && b.y < a.y + a.height - 1
+        }
+        function shownTip(owner, name) {
+            let tip = null
+            tryVerify(() => (tip = findChild(owner, name)) !== null && tip.opened, 3000, name)
+            return rectOf(tip.background)
+        }
+        const firstEntry = list.itemAtIndex(1)
+        verify(firstEntry.hitId !== undefined)
+        const firstBadge = rectOf(child(firstEntry, "badge"))
+        const bar = rectOf(sidebar)
+        const firstGuide = rectOf(guideRow(view, "CONG"))
+
+        // "Tous" from the keyboard: beside it, within the side bar, above
+        // the first guide and below the top (the filter button's side).
+        const tous = child(view, "tousButton")
+        tous.forceActiveFocus(Qt.TabFocusReason)
+        let r = shownTip(tous, "tousToolTip")
+        verify(r.y >= bar.y && r.x + r.width <= bar.x + bar.width, "within the side bar: " + r)
+        verify(!overlaps(r, firstGuide), "clear of the first guide: " + r)
+        verify(!overlaps(r, rectOf(tous)), "beside the picture: " + r)
+
+        // A guide from the keyboard: over its own row, not the hits.
+        verify(view.focusGuides())
+        const cong = guideRow(view, "CONG")
+        r = shownTip(cong, "guideToolTip")
+        const row = rectOf(cong)
+        verify(r.x >= row.x && r.x + r.width <= row.x + row.width
+               && r.y >= row.y && r.y + r.height <= row.y + row.height, "within its row: " + r)
+        verify(!overlaps(r, firstBadge), "clear of the first hit's badge")
+        verify(!overlaps(r, rectOf(guideRow(view, "PAIE"))), "clear of the next guide")
+
+        // An entry's tooltip, then its row moves up under a still pointer
+        // (the first card closes): the tooltip goes, it does not follow.
+        list.forceActiveFocus()
+        let entry = null
+        for (let i = 0; i < list.count && !entry; ++i) {
+            const item = list.itemAtIndex(i)
+            if (item && item.hitId === "c-0")
+                entry = item
+        }
+        verify(entry)
+        const toggle = child(entry, "toggleButton")
+        mouseMove(toggle, toggle.width / 2, toggle.height / 2)
+        let tip = null
+        tryVerify(() => (tip = findChild(toggle, "toggleToolTip")) !== null && tip.opened, 3000)
+        const firstTitle = resultsModelTitle(view, 0)
+        ExpansionController.setExpandedCard(firstTitle, false)
+        tryVerify(() => findChild(toggle, "toggleToolTip") === null
+                  || findChild(toggle, "toggleToolTip").dismissed, 2000, "gone once moved")
+        tryVerify(() => findChild(toggle, "toggleToolTip") === null
+                  || !findChild(toggle, "toggleToolTip").opened)
+        ExpansionController.setExpandedCard(firstTitle, true)
+        mouseMove(testCase, 1, 1)
+        // The rows slide back over 300 ms.
+        wait(400)
+
+        // Hidden with its list (a search on its way): gone too.
+        mouseMove(toggle, toggle.width / 2, toggle.height / 2)
+        tryVerify(() => (tip = findChild(toggle, "toggleToolTip")) !== null && tip.opened, 3000)
+        TestSupport.setSearchDelay(500)
+        RechercheController.startFetchData("conges")
+        tryCompare(list, "visible", false)
+        verify(tip.dismissed || !tip.opened)
+        tryCompare(RechercheController, "isLoading", false)
+        mouseMove(testCase, 1, 1)
+    }
+
+    function resultsModelTitle(view, row) {
+        const model = view.resultsModel
+        return model.data(model.index(row, 0), ResultsModel.GroupTitleRole)
+    }
 }
