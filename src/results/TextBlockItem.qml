@@ -42,8 +42,12 @@ TextEdit {
     // A block that the paragraph goes on from ends with a blank picture as
     // wide as the lines, alone on a line of one pixel: the last line of words
     // is then no paragraph's last line, and is justified like the others.
-    readonly property real _fillerHeight: endsParagraph ? 0 : 1
-    text: endsParagraph ? styledText
+    // Unless that line holds a single word, whose letters justifying would
+    // spread apart.
+    property bool _loneLastWord: false
+    readonly property bool _filled: !endsParagraph && !_loneLastWord
+    readonly property real _fillerHeight: _filled ? 1 : 0
+    text: !_filled ? styledText
                         : styledText + " <img src=\"data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///"
                           + "yH5BAEAAAAALAAAAAABAAEAAAIBRAA7\" width=\""
                           + Math.max(1, Math.floor(width - leftPadding - rightPadding))
@@ -66,13 +70,27 @@ TextEdit {
     onSelectionToChanged: _showSelection()
     onTextChanged: _showSelection()
     function _tellLineHeight() {
-        const lines = lineCount - (endsParagraph ? 0 : 1)
+        const lines = lineCount - (_filled ? 1 : 0)
         if (lines > 0)
             lineHeightKnown((contentHeight - _fillerHeight) / lines)
     }
-    onLineCountChanged: _tellLineHeight()
+    function _checkLastLine() {
+        if (!_filled || lineCount < 3)
+            return
+        const end = positionToRectangle(shownLength)
+        const lineStart = positionAt(0, end.y + end.height / 2)
+        if (getText(lineStart, shownLength).trim().indexOf(" ") < 0)
+            _loneLastWord = true
+    }
+    onLineCountChanged: {
+        _tellLineHeight()
+        Qt.callLater(_checkLastLine)
+    }
+    // Other lines: the last one is looked at again.
+    onWidthChanged: _loneLastWord = false
     Component.onCompleted: {
         _showSelection()
         _tellLineHeight()
+        Qt.callLater(_checkLastLine)
     }
 }

@@ -33,6 +33,8 @@ TestCase {
         return [
             {tag: "narrow", width: 300},
             {tag: "wide", width: 412},
+            {tag: "wider: a lone word ends a block", width: 530},
+            {tag: "widest", width: 610},
         ]
     }
 
@@ -46,6 +48,7 @@ TestCase {
             let block = null
             tryVerify(() => (block = view.itemAtIndex(i)) !== null, 2000, "block " + i)
             tryVerify(() => block.lineCount > 1)
+            wait(0) // its last line looked at
             compare(block.endsParagraph, i === count - 1, "block " + i)
             // Positions are cursor places: the end of the block's words.
             const end = block.positionToRectangle(block.shownLength)
@@ -53,7 +56,13 @@ TestCase {
             verify(end.y + end.height >= block.contentHeight - block._fillerHeight - 1,
                    "block " + i + ": its words end on its last line")
             verify(first.x < 1, "block " + i + " starts a line")
-            if (i < count - 1) {
+            const lineStart = block.positionAt(0, end.y + end.height / 2)
+            const lastLine = block.getText(lineStart, block.shownLength).trim()
+            if (lastLine.indexOf(" ") < 0) {
+                // One word alone: its letters are not spread over the line.
+                const wordWidth = end.x - block.positionToRectangle(lineStart).x
+                verify(wordWidth < lastLine.length * 12, "a lone word as written: " + wordWidth)
+            } else if (i < count - 1) {
                 verify(end.x > data.width - 2,
                        "block " + i + " ends its last line at the edge: " + end.x)
             } else {
