@@ -42,16 +42,24 @@ TextEdit {
     // A block that the paragraph goes on from ends with a blank picture as
     // wide as the lines, alone on a line of one pixel: the last line of words
     // is then no paragraph's last line, and is justified like the others.
-    // Unless that line holds a single word, whose letters justifying would
-    // spread apart.
+    // So that it is not stretched thin, the words are set a little wider
+    // apart (the lines are justified anyway, only the breaks move) where
+    // that fills it better; a single word left alone there is set as
+    // written, since justifying would spread its letters.
     property bool _loneLastWord: false
+    property int _wordSpacing: 0
+    property bool _fitting: false
     readonly property bool _filled: !endsParagraph && !_loneLastWord
     readonly property real _fillerHeight: _filled ? 1 : 0
-    text: !_filled ? styledText
-                        : styledText + " <img src=\"data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///"
-                          + "yH5BAEAAAAALAAAAAABAAEAAAIBRAA7\" width=\""
-                          + Math.max(1, Math.floor(width - leftPadding - rightPadding))
-                          + "\" height=\"1\">"
+    readonly property string _spaced: _wordSpacing === 0
+                                      ? styledText
+                                      : "<span style=\"word-spacing:" + _wordSpacing + "px\">"
+                                        + styledText + "</span>"
+    text: !_filled ? _spaced
+                   : _spaced + " <img src=\"data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///"
+                     + "yH5BAEAAAAALAAAAAABAAEAAAIBRAA7\" width=\""
+                     + Math.max(1, Math.floor(width - leftPadding - rightPadding))
+                     + "\" height=\"1\">"
     wrapMode: TextEdit.Wrap
     horizontalAlignment: TextEdit.AlignJustify
     color: "black"
@@ -69,28 +77,62 @@ TextEdit {
     onSelectionFromChanged: _showSelection()
     onSelectionToChanged: _showSelection()
     onTextChanged: _showSelection()
+    onStyledTextChanged: {
+        _wordSpacing = 0
+        lastLineCheck.restart()
+    }
     function _tellLineHeight() {
         const lines = lineCount - (_filled ? 1 : 0)
         if (lines > 0)
             lineHeightKnown((contentHeight - _fillerHeight) / lines)
     }
-    function _checkLastLine() {
-        if (!_filled || lineCount < 3)
-            return
+    // Where the last line of words starts, and how full it is against the
+    // first line (0 to about 1).
+    function _lastLine(): var {
         const end = positionToRectangle(shownLength)
-        const lineStart = positionAt(0, end.y + end.height / 2)
-        if (getText(lineStart, shownLength).trim().indexOf(" ") < 0)
+        const start = positionAt(0, end.y + end.height / 2)
+        const first = positionToRectangle(0)
+        const firstEnd = positionAt(width, first.y + first.height / 2)
+        return {start: start, share: start > 0 ? (shownLength - start) / Math.max(1, firstEnd) : 1}
+    }
+    function _fitLastLine() {
+        if (endsParagraph || _fitting || shownLength === 0)
+            return
+        _fitting = true
+        _loneLastWord = false
+        // Each setting lays the block out again at once.
+        let best = _wordSpacing
+        let bestShare = _lastLine().share
+        for (let spacing = 1; spacing <= 6 && bestShare < 0.6; ++spacing) {
+            _wordSpacing = spacing
+            const share = _lastLine().share
+            if (share > bestShare) {
+                best = spacing
+                bestShare = share
+            }
+        }
+        _wordSpacing = best
+        const last = _lastLine()
+        if (last.start > 0 && getText(last.start, shownLength).trim().indexOf(" ") < 0)
             _loneLastWord = true
+        _fitting = false
     }
-    onLineCountChanged: {
-        _tellLineHeight()
-        Qt.callLater(_checkLastLine)
+    onLineCountChanged: _tellLineHeight()
+    // Other lines: the last one is set again.
+    onWidthChanged: {
+        _wordSpacing = 0
+        lastLineCheck.restart()
     }
-    // Other lines: the last one is looked at again.
-    onWidthChanged: _loneLastWord = false
     Component.onCompleted: {
         _showSelection()
         _tellLineHeight()
-        Qt.callLater(_checkLastLine)
+        lastLineCheck.restart()
+    }
+
+    // Once laid out.
+    Timer {
+        id: lastLineCheck
+        interval: 0
+        onTriggered: block._fitLastLine()
     }
 }

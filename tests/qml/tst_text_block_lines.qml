@@ -33,7 +33,7 @@ TestCase {
         return [
             {tag: "narrow", width: 300},
             {tag: "wide", width: 412},
-            {tag: "wider: a lone word ends a block", width: 530},
+            {tag: "wider: a lone word would end a block", width: 530},
             {tag: "widest", width: 610},
         ]
     }
@@ -48,7 +48,7 @@ TestCase {
             let block = null
             tryVerify(() => (block = view.itemAtIndex(i)) !== null, 2000, "block " + i)
             tryVerify(() => block.lineCount > 1)
-            wait(0) // its last line looked at
+            wait(50) // its last line looked at, and set again if need be
             compare(block.endsParagraph, i === count - 1, "block " + i)
             // Positions are cursor places: the end of the block's words.
             const end = block.positionToRectangle(block.shownLength)
