@@ -29,6 +29,16 @@ TestCase {
         }
     }
 
+    // Natural widths in the blocks' font, whatever fonts the system has.
+    TextMetrics {
+        id: metrics
+        font.pixelSize: 16
+    }
+    function naturalWidth(text: string): real {
+        metrics.text = text
+        return metrics.advanceWidth
+    }
+
     function test_lastLinesJustified_data() {
         return [
             {tag: "narrow", width: 300},
@@ -61,7 +71,8 @@ TestCase {
             if (lastLine.indexOf(" ") < 0) {
                 // One word alone: its letters are not spread over the line.
                 const wordWidth = end.x - block.positionToRectangle(lineStart).x
-                verify(wordWidth < lastLine.length * 12, "a lone word as written: " + wordWidth)
+                verify(wordWidth < naturalWidth(lastLine) + 2,
+                       "a lone word as written: " + wordWidth + " for " + naturalWidth(lastLine))
             } else if (i < count - 1) {
                 verify(end.x > data.width - 2,
                        "block " + i + " ends its last line at the edge: " + end.x)
@@ -69,7 +80,8 @@ TestCase {
                 // Set as written: one plain space before "fin".
                 const space = block.positionToRectangle(block.shownLength - 3).x
                               - block.positionToRectangle(block.shownLength - 4).x
-                verify(space > 0 && space < 8, "the text's end is not stretched: " + space)
+                verify(space > 0 && space < naturalWidth(" ") + 1,
+                       "the text's end is not stretched: " + space + " for " + naturalWidth(" "))
             }
         }
     }
