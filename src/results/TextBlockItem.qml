@@ -103,7 +103,10 @@ TextEdit {
         // Each setting lays the block out again at once.
         let best = _wordSpacing
         let bestShare = _lastLine().share
-        for (let spacing = 1; spacing <= 6 && bestShare < 0.6; ++spacing) {
+        // A few tries at most: each is a layout of the block.
+        for (const spacing of [1, 2, 4]) {
+            if (bestShare >= 0.5)
+                break
             _wordSpacing = spacing
             const share = _lastLine().share
             if (share > bestShare) {
@@ -111,7 +114,8 @@ TextEdit {
                 bestShare = share
             }
         }
-        _wordSpacing = best
+        if (_wordSpacing !== best)
+            _wordSpacing = best
         const last = _lastLine()
         if (last.start > 0 && getText(last.start, shownLength).trim().indexOf(" ") < 0)
             _loneLastWord = true
