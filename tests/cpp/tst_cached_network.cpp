@@ -1,3 +1,4 @@
+#include "core/thread_end.h"
 #include "guides/cached_network.h"
 #include "loopback_server.h"
 
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void cleanup()
     {
         _engine.reset();
+        // The engine's image reader thread goes by a deferred deletion.
+        orvet::endWorkerThreads();
         _cache.reset();
     }
 

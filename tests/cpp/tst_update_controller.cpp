@@ -28,7 +28,9 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace orvet;
 using namespace std::chrono_literals;
@@ -467,6 +469,9 @@ private Q_SLOTS:
 
     // --- the download and the installer ------------------------------------
 
+#ifndef Q_OS_WIN
+    // POSIX: the folder is the user's own by its name and its mode bits. (On
+    // Windows the user's temporary folder is private to the user already.)
     void installerPathIsPrivate()
     {
         const auto controller = makeController();
@@ -502,6 +507,7 @@ private Q_SLOTS:
         QVERIFY(_server->requests().isEmpty());
         QCOMPARE(_runner->runs, 0);
     }
+#endif
 
     void success_data()
     {
