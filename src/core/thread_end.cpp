@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThreadPool>
+#include <QtGlobal>
 
 namespace orvet {
 
@@ -14,6 +15,14 @@ void endWorkerThreads()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Waits for the tasks and joins the idle threads.
     QThreadPool::globalInstance()->waitForDone();
+}
+
+void keepRegularExpressionsOffTheJit()
+{
+#ifdef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
+        qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
 }
 
 } // namespace orvet

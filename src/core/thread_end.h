@@ -11,4 +11,13 @@ namespace orvet {
 // loader's shutdown; under wine the process then hung in ExitProcess.
 void endWorkerThreads();
 
+// Windows: keeps Qt's regular expressions off the PCRE2 JIT, for the whole
+// process; called first in main, before any expression is matched. Qt keeps
+// each thread's JIT stack in a thread_local, and libstdc++ frees the main
+// thread's only as its own DLL unloads, after Qt's: the process then hung in
+// ExitProcess (under wine about one run in two of a test that loads pictures
+// in a window; never with the JIT off). The expressions matched here are few
+// and small. Elsewhere nothing changes.
+void keepRegularExpressionsOffTheJit();
+
 } // namespace orvet

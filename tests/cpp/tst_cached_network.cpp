@@ -283,5 +283,11 @@ private:
     std::unique_ptr<QQmlEngine> _engine;
 };
 
+// As the application does, before its main: see keepRegularExpressionsOffTheJit.
+static void keepRegularExpressionsOffTheJit()
+{
+    orvet::keepRegularExpressionsOffTheJit();
+}
+Q_CONSTRUCTOR_FUNCTION(keepRegularExpressionsOffTheJit)
 QTEST_MAIN(TestCachedNetwork)
 #include "tst_cached_network.moc"

@@ -123,11 +123,13 @@ private:
 };
 
 // QUICK_TEST_MAIN_WITH_SETUP, with the application made here: the font is
-// chosen once it exists, and the threads that the test's engines leave behind
-// (Qt Quick's image reader) end before the process does.
+// chosen once it exists, and the process ends as the application's does (the
+// threads that the test's engines leave behind, Qt Quick's image reader, end
+// before it).
 int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
+    orvet::keepRegularExpressionsOffTheJit();
     Setup setup;
     int failures = 0;
     {
