@@ -5,6 +5,7 @@
 #include "app/my_app.h"
 #include "core/console_output.h"
 #include "core/env_file.h"
+#include "core/thread_end.h"
 #include "window/global_shortcut.h"
 #include "window/window_manager.h"
 
@@ -48,10 +49,10 @@ QCoro::Task<> initWindowsManager(WindowManager &windowManager)
                                        [&windowManager] { return showWhenReady(windowManager); });
 }
 
-int runApplication(int &argc, char **argv)
+namespace {
+// Everything of the application but the toolkit's object: gone when it returns.
+int runWithApplication()
 {
-    // 1. Bind the toolkit to the platform.
-    QGuiApplication app(argc, argv);
     MyApp::configureApplication();
 
     // 2. Prepare the window, the one the whole program has.
@@ -72,7 +73,20 @@ int runApplication(int &argc, char **argv)
     // Ctrl+Alt+Space by default.
     const auto shortcut = startGlobalShortcut(windowManager, *myApp.controllers().parametre,
                                               *myApp.controllers().update);
-    return app.exec();
+    return QGuiApplication::exec();
+}
+} // namespace
+
+int runApplication(int &argc, char **argv)
+{
+    keepRegularExpressionsOffTheJit();
+    // 1. Bind the toolkit to the platform.
+    QGuiApplication app(argc, argv);
+    const int code = runWithApplication();
+    // The window and the engine are gone: their threads end before the
+    // process does.
+    endWorkerThreads();
+    return code;
 }
 
 } // namespace orvet

@@ -7,10 +7,25 @@ namespace orvet {
 
 Preferences::~Preferences() = default;
 
+namespace {
+QString &settingsFile()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
 std::unique_ptr<QSettings> openUserSettings()
 {
+    if (!settingsFile().isEmpty())
+        return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
     return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("orvet"),
                                        QStringLiteral("orvet"));
+}
+
+void useSettingsFile(const QString &path)
+{
+    settingsFile() = path;
 }
 
 SettingsPreferences::SettingsPreferences() = default;

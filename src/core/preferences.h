@@ -24,7 +24,13 @@ public:
 
 // The user's own store, read and written at once: the registry key
 // HKCU\Software\orvet\orvet on Windows, ~/.config/orvet/orvet.conf elsewhere.
+// Every preference of the application is read and written through it.
 std::unique_ptr<QSettings> openUserSettings();
+
+// For tests: the stores opened from now on are the INI file at `path`
+// instead of the user's own (QSettings::setPath cannot move the registry);
+// an empty path gives the user's store back.
+void useSettingsFile(const QString &path);
 
 // The application's QSettings: the registry on Windows, an ini file
 // elsewhere, under the name that the application identity gives.

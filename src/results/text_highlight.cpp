@@ -2,7 +2,10 @@
 
 #include "core/html_entities.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QThread>
+#include <QThreadStorage>
 #include <QtDebug>
 #include <algorithm>
 #include <array>
@@ -85,9 +88,19 @@ private:
 LatinFolding &latinFolding()
 {
     // ICU transliterators are costly to create and not to be shared between
-    // threads.
-    thread_local LatinFolding folding;
-    return folding;
+    // threads: one per thread, deleted as its thread ends, and the main
+    // thread's with the application object, while ICU is still there. Not a
+    // thread_local: on Windows its destructor goes through libstdc++'s
+    // thread-exit list, kept under a winpthreads key, and a process whose
+    // threads had used one hung at exit.
+    static QThreadStorage<LatinFolding *> foldings;
+    if (!foldings.hasLocalData()) {
+        foldings.setLocalData(new LatinFolding);
+        const QCoreApplication *application = QCoreApplication::instance();
+        if (application && application->thread() == QThread::currentThread())
+            qAddPostRoutine([] { foldings.setLocalData(nullptr); });
+    }
+    return *foldings.localData();
 }
 
 bool isWhiteSpace(char16_t c)

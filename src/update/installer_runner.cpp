@@ -37,7 +37,11 @@ QCoro::Task<> PlatformInstallerRunner::run(QString path)
     if (!started.process)
         throw std::runtime_error("le programme d’installation n’a pas pu être lancé (" +
                                  windows::systemErrorText(started.error) + ")");
-    // A process handle is signalled when the process ends.
+    // A process handle is signalled when the process ends. The signal's
+    // HANDLE reaches the waiting coroutine through a queued connection: a type
+    // unknown to the meta-type system, the signal was dropped and the
+    // application never went on (nor ended) after the installer.
+    qRegisterMetaType<Qt::HANDLE>("HANDLE");
     QWinEventNotifier ended(started.process);
     if (!ended.isEnabled())
         ended.setEnabled(true);

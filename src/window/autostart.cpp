@@ -11,14 +11,31 @@
 namespace orvet {
 
 namespace {
-#ifdef Q_OS_WIN
-const QString runKey =
-    QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-const QString runValue = QStringLiteral("Orvet");
-#endif
+QString &givenRunKey()
+{
+    static QString key;
+    return key;
+}
 } // namespace
 
 Autostart::Autostart(QObject *parent) : QObject(parent), _enabled(_readEnabled()) {}
+
+QString Autostart::runKey()
+{
+    if (!givenRunKey().isEmpty())
+        return givenRunKey();
+    return QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+}
+
+void Autostart::useRunKey(const QString &key)
+{
+    givenRunKey() = key;
+}
+
+QString Autostart::runValueName()
+{
+    return QStringLiteral("Orvet");
+}
 
 QString Autostart::entryPath()
 {
@@ -80,20 +97,20 @@ QByteArray Autostart::desktopEntry(const QString &executable)
 
 bool Autostart::_readEnabled()
 {
-    return QSettings(runKey, QSettings::NativeFormat).contains(runValue);
+    return QSettings(runKey(), QSettings::NativeFormat).contains(runValueName());
 }
 
 void Autostart::setEnabled(bool enabled)
 {
     if (enabled == _enabled)
         return;
-    QSettings run(runKey, QSettings::NativeFormat);
+    QSettings run(runKey(), QSettings::NativeFormat);
     if (enabled)
-        run.setValue(runValue,
+        run.setValue(runValueName(),
                      u'"' + QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) +
                          u'"');
     else
-        run.remove(runValue);
+        run.remove(runValueName());
     run.sync();
     if (run.status() != QSettings::NoError) {
         _setErrorString(QStringLiteral("Le démarrage automatique n’a pas pu être modifié "

@@ -29,6 +29,13 @@ public:
 
     // Linux: the entry's file, in the user's configuration folder.
     [[nodiscard]] static QString entryPath();
+    // Windows: the registry key that holds the Run value, the user's own
+    // (HKEY_CURRENT_USER\...\CurrentVersion\Run) unless a test gives one of
+    // its own; an empty key gives the user's back.
+    [[nodiscard]] static QString runKey();
+    static void useRunKey(const QString &key);
+    // Windows: the name of the value under the Run key.
+    [[nodiscard]] static QString runValueName();
     // The entry that starts `executable` at session start.
     [[nodiscard]] static QByteArray desktopEntry(const QString &executable);
     // `path` as one argument of a desktop entry's Exec key.

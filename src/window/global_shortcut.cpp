@@ -1,6 +1,7 @@
 #include "window/global_shortcut.h"
 
 #include "core/console_output.h"
+#include "core/preferences.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -132,9 +133,7 @@ std::optional<GlobalShortcut::Chord> GlobalShortcut::parse(const QString &sequen
 QString GlobalShortcut::configuredSequence()
 {
     // The user's preference store, where the window sizes are read too.
-    const QSettings settings(QSettings::UserScope, QStringLiteral("orvet"),
-                             QStringLiteral("orvet"));
-    const QVariant value = settings.value(QStringLiteral("globalShortcut"));
+    const QVariant value = openUserSettings()->value(QStringLiteral("globalShortcut"));
     return value.isValid() ? value.toString().trimmed() : defaultSequence();
 }
 

@@ -1,9 +1,12 @@
 #include "window/autostart.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 using orvet::Autostart;
 
@@ -15,6 +18,11 @@ class TestAutostart : public QObject
 private:
     QTemporaryDir _dir;
     QString _config;
+#ifdef Q_OS_WIN
+    const QString kTestsKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\orvet-tests");
+    const QString _runKey =
+        kTestsKey + QStringLiteral("\\autostart-") + QUuid::createUuid().toString(QUuid::Id128);
+#endif
 
     QByteArray entry() const
     {
@@ -31,6 +39,59 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", _config.toUtf8());
     }
 
+#ifdef Q_OS_WIN
+    // Windows: a Run value, in a key of the test's own: the user's Run key
+    // is never written.
+    void writesAndRemovesTheRunValue()
+    {
+        const QString userKey = Autostart::runKey();
+        const bool userHadIt =
+            QSettings(userKey, QSettings::NativeFormat).contains(Autostart::runValueName());
+        Autostart::useRunKey(_runKey);
+        QVERIFY(Autostart::runKey() != userKey);
+
+        Autostart autostart;
+        QVERIFY(!autostart.enabled());
+        QSignalSpy changed(&autostart, &Autostart::enabledChanged);
+        QVERIFY(changed.isValid());
+
+        autostart.setEnabled(true);
+        QVERIFY(autostart.enabled());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(autostart.errorString().isEmpty());
+        // The executable's own path, quoted: the session starts it as it is.
+        QCOMPARE(
+            QSettings(_runKey, QSettings::NativeFormat).value(Autostart::runValueName()).toString(),
+            u'"' + QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + u'"');
+        QVERIFY(Autostart().enabled()); // read back by a new instance, as at the next start
+
+        autostart.setEnabled(true);
+        QCOMPARE(changed.count(), 1);
+
+        autostart.setEnabled(false);
+        QVERIFY(!autostart.enabled());
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!QSettings(_runKey, QSettings::NativeFormat).contains(Autostart::runValueName()));
+        QVERIFY(!Autostart().enabled());
+
+        Autostart::useRunKey(QString());
+        QCOMPARE(Autostart::runKey(), userKey);
+        QCOMPARE(QSettings(userKey, QSettings::NativeFormat).contains(Autostart::runValueName()),
+                 userHadIt);
+    }
+
+    void cleanupTestCase()
+    {
+        Autostart::useRunKey(QString());
+        QSettings tests(kTestsKey, QSettings::NativeFormat);
+        tests.remove(_runKey.mid(kTestsKey.size() + 1));
+        tests.sync();
+        if (tests.childGroups().isEmpty() && tests.childKeys().isEmpty())
+            QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
+                .remove(QStringLiteral("orvet-tests"));
+    }
+#else
+    // Linux: an entry in the XDG autostart folder.
     void followsTheUserConfigurationFolder()
     {
         QCOMPARE(Autostart::entryPath(), _config + QStringLiteral("/autostart/orvet.desktop"));
@@ -120,6 +181,8 @@ private Q_SLOTS:
         QVERIFY(autostart.errorString().isEmpty());
         QCOMPARE(error.count(), 2);
     }
+
+#endif
 
     void quotesTheExecutable_data()
     {

@@ -1,3 +1,4 @@
+#include "core/thread_end.h"
 #include "guides/cached_network.h"
 #include "loopback_server.h"
 
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void cleanup()
     {
         _engine.reset();
+        // The engine's image reader thread goes by a deferred deletion.
+        orvet::endWorkerThreads();
         _cache.reset();
     }
 
@@ -280,5 +283,11 @@ private:
     std::unique_ptr<QQmlEngine> _engine;
 };
 
+// As the application does, before its main: see keepRegularExpressionsOffTheJit.
+static void keepRegularExpressionsOffTheJit()
+{
+    orvet::keepRegularExpressionsOffTheJit();
+}
+Q_CONSTRUCTOR_FUNCTION(keepRegularExpressionsOffTheJit)
 QTEST_MAIN(TestCachedNetwork)
 #include "tst_cached_network.moc"

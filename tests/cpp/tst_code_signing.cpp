@@ -16,33 +16,47 @@ class TestCodeSigning : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY(ensureSigningFixtures()); }
 
+    // The program's own checks (file kind, hash, what follows the signature,
+    // the publisher) are made everywhere; the chain's trust is the
+    // platform's: OpenSSL with the test's root here, Windows' roots there
+    // (see signatureCaseNotJudgedHere).
     void verify_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::addColumn<bool>("needsTrustedRoot");
+        QTest::addColumn<bool>("chainDecides");
 
         QTest::newRow("signed by the publisher") << "signed.exe"
-                                                 << "";
-        QTest::newRow("unsigned") << "unsigned.exe" << signing::reason::unsigned_;
-        QTest::newRow("tampered") << "tampered.exe" << signing::reason::tampered;
+                                                 << "" << true << false;
+        QTest::newRow("unsigned") << "unsigned.exe" << signing::reason::unsigned_ << false << false;
+        QTest::newRow("tampered") << "tampered.exe" << signing::reason::tampered << false << false;
         QTest::newRow("data appended after the signature")
-            << "appended.exe" << signing::reason::appended;
-        QTest::newRow("truncated") << "truncated.exe" << signing::reason::truncated;
+            << "appended.exe" << signing::reason::appended << false << false;
+        QTest::newRow("truncated")
+            << "truncated.exe" << signing::reason::truncated << false << false;
         QTest::newRow("another publisher carrying our certificate")
-            << "other.exe" << signing::reason::otherPublisher;
+            << "other.exe" << signing::reason::otherPublisher << true << false;
         QTest::newRow("self-signed with our name")
-            << "selfsigned.exe" << signing::reason::untrusted;
-        QTest::newRow("expired without a timestamp") << "expired.exe" << signing::reason::expired;
+            << "selfsigned.exe" << signing::reason::untrusted << false << true;
+        QTest::newRow("expired without a timestamp")
+            << "expired.exe" << signing::reason::expired << false << true;
         QTest::newRow("our name under another root")
-            << "untrusted.exe" << signing::reason::untrusted;
-        QTest::newRow("a certificate, not a program") << "ca.pem" << signing::reason::notPe;
-        QTest::newRow("missing file") << "absent.exe" << signing::reason::unreadable;
+            << "untrusted.exe" << signing::reason::untrusted << false << true;
+        QTest::newRow("a certificate, not a program")
+            << "ca.pem" << signing::reason::notPe << false << false;
+        QTest::newRow("missing file")
+            << "absent.exe" << signing::reason::unreadable << false << false;
     }
 
     void verify()
     {
         QFETCH(QString, file);
         QFETCH(QString, refusal);
+        QFETCH(bool, needsTrustedRoot);
+        QFETCH(bool, chainDecides);
+        if (const char *why = signatureCaseNotJudgedHere(needsTrustedRoot, chainDecides))
+            QSKIP(why);
         const PlatformCodeSigningVerifier verifier(publisherIdentity(),
                                                    signingFixture(QStringLiteral("ca.pem")));
         const std::optional<QString> result = verifier.verify(signingFixture(file));
@@ -57,15 +71,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("identity");
         QTest::addColumn<QString>("caFile");
         QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("chainDecides"); // the trusted roots given by a file
 
-        QTest::newRow("another expected publisher") << "CN=Other Publisher"
-                                                    << "ca.pem" << signing::reason::otherPublisher;
-        QTest::newRow("more attributes expected") << publisherIdentity() + ", O=Orvet"
-                                                  << "ca.pem" << signing::reason::otherPublisher;
+        QTest::newRow("another expected publisher")
+            << "CN=Other Publisher"
+            << "ca.pem" << signing::reason::otherPublisher << false;
+        QTest::newRow("more attributes expected")
+            << publisherIdentity() + ", O=Orvet"
+            << "ca.pem" << signing::reason::otherPublisher << false;
         QTest::newRow("another trusted root")
-            << publisherIdentity() << "otherca.pem" << signing::reason::untrusted;
+            << publisherIdentity() << "otherca.pem" << signing::reason::untrusted << true;
         QTest::newRow("unreadable identity") << "Orvet Test Publisher"
-                                             << "ca.pem" << signing::reason::badIdentity;
+                                             << "ca.pem" << signing::reason::badIdentity << false;
     }
 
     void otherIdentityOrTrustIsRefused()
@@ -73,6 +90,9 @@ private Q_SLOTS:
         QFETCH(QString, identity);
         QFETCH(QString, caFile);
         QFETCH(QString, refusal);
+        QFETCH(bool, chainDecides);
+        if (const char *why = signatureCaseNotJudgedHere(true, chainDecides))
+            QSKIP(why);
         const PlatformCodeSigningVerifier verifier(identity, signingFixture(caFile));
         QCOMPARE(verifier.verify(signingFixture(QStringLiteral("signed.exe"))),
                  std::optional<QString>(refusal));
@@ -80,6 +100,9 @@ private Q_SLOTS:
 
     void missingTrustFileIsRefused()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows reads no file of trusted roots: its own store decides");
+#endif
         const PlatformCodeSigningVerifier verifier(publisherIdentity(),
                                                    signingFixture(QStringLiteral("none.pem")));
         const std::optional<QString> result =
@@ -91,6 +114,8 @@ private Q_SLOTS:
     // The signature over a copy of the file holds: nothing depends on its name.
     void copiedFileStillVerifies()
     {
+        if (const char *why = signatureCaseNotJudgedHere(true, false))
+            QSKIP(why);
         QTemporaryDir directory;
         const QString copy = directory.filePath(QStringLiteral("update_installer.exe"));
         QVERIFY(QFile::copy(signingFixture(QStringLiteral("signed.exe")), copy));

@@ -1,3 +1,4 @@
+#include "core/preferences.h"
 #include "fake_platform.h"
 #include "window/global_shortcut.h"
 #include "window/parametres_controller.h"
@@ -89,23 +90,33 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        // A store of the test's own, never the user's (on Windows, the registry).
+        const QString file = dir.filePath(QStringLiteral("orvet.ini"));
+        orvet::useSettingsFile(file);
         {
-            QSettings settings(QSettings::UserScope, QStringLiteral("orvet"),
-                               QStringLiteral("orvet"));
+            QSettings settings(file, QSettings::IniFormat);
             if (stored.isValid())
                 settings.setValue(QStringLiteral("globalShortcut"), stored);
         }
         QCOMPARE(GlobalShortcut::configuredSequence(), expected);
+        orvet::useSettingsFile(QString());
     }
 
     void withoutADisplayRunsWithoutIt()
     {
-        // The tests run offscreen: there is nothing to grab, and one line says so.
         GlobalShortcut shortcut;
+#ifdef Q_OS_WIN
+        // Windows registers a hot key for the session whatever the Qt
+        // platform: offscreen too the grab is made (a combination that no
+        // other program takes), and given back.
+        QVERIFY(shortcut.setSequence(QStringLiteral("Ctrl+Alt+Shift+F11")));
+        QVERIFY(shortcut.isActive());
+#else
+        // The tests run offscreen: there is no X display to grab on, and one
+        // line says so.
         QVERIFY(!shortcut.setSequence(QStringLiteral("Ctrl+Alt+Space")));
         QVERIFY(!shortcut.isActive());
+#endif
         QVERIFY(!shortcut.setSequence(QString()));
         QVERIFY(!shortcut.isActive());
     }

@@ -15,6 +15,7 @@
 #include "window/parametres_controller.h"
 
 #include <QCoroProcess>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -28,7 +29,9 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace orvet;
 using namespace std::chrono_literals;
@@ -64,11 +67,19 @@ public:
         ++runs;
         windowWasCompact = _parametre.isMinimized();
         QProcess process;
+#ifdef Q_OS_WIN
+        // The downloaded program itself (the test's signed stub, which ends
+        // with the code it is given); the marker is written here.
+        writeMarker(path);
+        const QStringList arguments{QString::number(exitCode)};
+        const bool started = co_await qCoro(process).start(path, arguments);
+#else
         const QString script =
             QStringLiteral("printf '%s' \"$1\" > \"$2\"; exit ") + QString::number(exitCode);
         const QStringList arguments{QStringLiteral("-c"), script, QStringLiteral("installer"), path,
                                     _marker};
         const bool started = co_await qCoro(process).start(QStringLiteral("/bin/sh"), arguments);
+#endif
         if (!started)
             throw std::runtime_error("the test program did not start");
         co_await qCoro(process).waitForFinished(-1);
@@ -76,8 +87,42 @@ public:
     }
 
 private:
+#ifdef Q_OS_WIN
+    void writeMarker(const QString &path) const
+    {
+        QFile marker(_marker);
+        if (!marker.open(QIODevice::WriteOnly) || marker.write(path.toUtf8()) < 0)
+            throw std::runtime_error("the marker could not be written");
+    }
+#endif
+
     ParametreController &_parametre;
     QString _marker;
+};
+
+// Real Windows trusts the system's roots only, and tests never add theirs to
+// the user's store: there the flow runs with this verifier, which accepts the
+// test's signed program by its digest and refuses any other file; the real
+// verifier is tst_code_signing's.
+class SignedFixtureVerifier final : public CodeSigningVerifier
+{
+public:
+    explicit SignedFixtureVerifier(const QByteArray &signedProgram)
+        : _digest(QCryptographicHash::hash(signedProgram, QCryptographicHash::Sha256))
+    {
+    }
+
+    [[nodiscard]] std::optional<QString> verify(const QString &path) const override
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) &&
+            QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) == _digest)
+            return std::nullopt;
+        return signing::reason::untrusted;
+    }
+
+private:
+    QByteArray _digest;
 };
 
 // A server on loopback that answers the first request it receives once its
@@ -211,7 +256,7 @@ class TestUpdateController : public QObject
     std::unique_ptr<FakePreferences> _preferences;
     std::unique_ptr<ParametreController> _parametre;
     std::unique_ptr<ProcessRunner> _runner;
-    std::unique_ptr<PlatformCodeSigningVerifier> _verifier;
+    std::unique_ptr<CodeSigningVerifier> _verifier;
     QStringList _console;
     QList<int> _exitCodes;
     QStringList _callsAfterStart;
@@ -288,8 +333,11 @@ private Q_SLOTS:
         _callsAfterStart = _log->calls;
         _runner = std::make_unique<ProcessRunner>(
             *_parametre, _temporary->filePath(QStringLiteral("installer-ran")));
-        _verifier = std::make_unique<PlatformCodeSigningVerifier>(
-            publisherIdentity(), signingFixture(QStringLiteral("ca.pem")));
+        if (signatureCaseNotJudgedHere(true, false))
+            _verifier = std::make_unique<SignedFixtureVerifier>(installerBytes("signed.exe"));
+        else
+            _verifier = std::make_unique<PlatformCodeSigningVerifier>(
+                publisherIdentity(), signingFixture(QStringLiteral("ca.pem")));
     }
 
     // --- the manifest ---------------------------------------------------
@@ -467,6 +515,9 @@ private Q_SLOTS:
 
     // --- the download and the installer ------------------------------------
 
+#ifndef Q_OS_WIN
+    // POSIX: the folder is the user's own by its name and its mode bits. (On
+    // Windows the user's temporary folder is private to the user already.)
     void installerPathIsPrivate()
     {
         const auto controller = makeController();
@@ -502,6 +553,7 @@ private Q_SLOTS:
         QVERIFY(_server->requests().isEmpty());
         QCOMPARE(_runner->runs, 0);
     }
+#endif
 
     void success_data()
     {
@@ -659,21 +711,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("unsigned") << "unsigned.exe" << signing::reason::unsigned_;
-        QTest::newRow("tampered") << "tampered.exe" << signing::reason::tampered;
-        QTest::newRow("data appended") << "appended.exe" << signing::reason::appended;
+        QTest::addColumn<bool>("chainDecides"); // see signatureCaseNotJudgedHere
+        QTest::newRow("unsigned") << "unsigned.exe" << signing::reason::unsigned_ << false;
+        QTest::newRow("tampered") << "tampered.exe" << signing::reason::tampered << false;
+        QTest::newRow("data appended") << "appended.exe" << signing::reason::appended << false;
         QTest::newRow("another publisher carrying our certificate")
-            << "other.exe" << signing::reason::otherPublisher;
-        QTest::newRow("self-signed") << "selfsigned.exe" << signing::reason::untrusted;
-        QTest::newRow("expired without a timestamp") << "expired.exe" << signing::reason::expired;
-        QTest::newRow("truncated") << "truncated.exe" << signing::reason::truncated;
-        QTest::newRow("another root") << "untrusted.exe" << signing::reason::untrusted;
+            << "other.exe" << signing::reason::otherPublisher << false;
+        QTest::newRow("self-signed") << "selfsigned.exe" << signing::reason::untrusted << true;
+        QTest::newRow("expired without a timestamp")
+            << "expired.exe" << signing::reason::expired << true;
+        QTest::newRow("truncated") << "truncated.exe" << signing::reason::truncated << false;
+        QTest::newRow("another root") << "untrusted.exe" << signing::reason::untrusted << true;
     }
 
+    // The real verifier's reasons reach the user (on real Windows the real
+    // verifier is not used here, see SignedFixtureVerifier).
     void hostileInstallers()
     {
         QFETCH(QString, fixture);
         QFETCH(QString, reason);
+        QFETCH(bool, chainDecides);
+        if (const char *why = signatureCaseNotJudgedHere(true, chainDecides))
+            QSKIP(why);
         _installerResponse =
             LoopbackServer::response(200, installerBytes(fixture), "application/octet-stream");
         const auto controller = makeController();
@@ -691,6 +750,23 @@ private Q_SLOTS:
         QVERIFY(_exitCodes.isEmpty());
     }
 
+#ifdef Q_OS_WIN
+    // The production runner starts the verified installer (the test's stub,
+    // which ends at once), waits for its end, and the process ends with 0.
+    void platformRunnerRunsTheInstallerAndWaits()
+    {
+        _installerResponse =
+            LoopbackServer::response(200, installerBytes("signed.exe"), "application/octet-stream");
+        PlatformInstallerRunner platformRunner;
+        const auto controller = makeController({}, &platformRunner);
+
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+
+        QVERIFY2(controller->downloadError().isEmpty(), qPrintable(controller->downloadError()));
+        QTRY_COMPARE(_exitCodes, QList<int>{0});
+        QVERIFY(_parametre->isMinimized());
+    }
+#else
     // Off Windows the production runner cannot run a Windows installer: it
     // says so before the window is switched, and the verified file stays.
     void platformRunnerRefusesBeforeTheSwitch()
@@ -708,6 +784,7 @@ private Q_SLOTS:
         QVERIFY(_exitCodes.isEmpty());
         QCOMPARE(controller->isDownloading(), false);
     }
+#endif
 
     void windowSwitchFailure()
     {

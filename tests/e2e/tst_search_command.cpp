@@ -1,7 +1,10 @@
 // `orvet search` end to end: the real executable, its .env file and the real
 // Solr of the sample stack.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -20,16 +23,46 @@ struct Run
 class SearchCommand
 {
 public:
-    // `envContent`: the .env written in the per-user configuration folder,
-    // or nothing for no file at all.
+    // `envContent`: the .env written where the application looks for the
+    // user's, or nothing for no file at all. Linux: the per-user
+    // configuration folder, which the test chooses (XDG_CONFIG_HOME).
+    // Windows: the per-user place is the user's own local application data,
+    // which no variable moves, so the file goes to the other place, beside
+    // the executable, copied for that into the test's folder.
     explicit SearchCommand(const std::optional<QByteArray> &envContent)
     {
+#ifdef Q_OS_WIN
+        _program = _home.filePath(QStringLiteral("orvet.exe"));
+        QFile::copy(QStringLiteral(ORVET_BIN), _program);
+#endif
         if (envContent) {
-            QDir().mkpath(_home.filePath(QStringLiteral("config/orvet")));
-            QFile env(_home.filePath(QStringLiteral("config/orvet/.env")));
+            QDir().mkpath(QFileInfo(envPath()).absolutePath());
+            QFile env(envPath());
             if (env.open(QIODevice::WriteOnly))
                 env.write(*envContent);
         }
+    }
+
+    // Where this command's .env goes.
+    QString envPath() const
+    {
+#ifdef Q_OS_WIN
+        return QFileInfo(_program).absolutePath() + QStringLiteral("/.env");
+#else
+        return _home.filePath(QStringLiteral("config/orvet/.env"));
+#endif
+    }
+
+    // The places that a message about a missing file names.
+    QStringList lookedAt() const
+    {
+#ifdef Q_OS_WIN
+        return {QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                    QStringLiteral("/orvet/.env"),
+                envPath()};
+#else
+        return {envPath()};
+#endif
     }
 
     Run run(const QStringList &arguments) const
@@ -47,7 +80,7 @@ public:
         environment.insert(QStringLiteral("HOME"), _home.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ORVET_BIN), arguments);
+        process.start(_program, arguments);
         process.waitForFinished(120000);
         return {process.exitCode(), process.readAllStandardOutput(),
                 QString::fromLocal8Bit(process.readAllStandardError())};
@@ -55,7 +88,26 @@ public:
 
 private:
     QTemporaryDir _home;
+    QString _program = QStringLiteral(ORVET_BIN);
 };
+
+// Whether `message` names `path`, whichever separators it writes.
+bool names(const QString &message, const QString &path)
+{
+    return QDir::fromNativeSeparators(message).contains(QDir::fromNativeSeparators(path));
+}
+
+// Windows: a .env of the user's own would be found first.
+bool userHasEnvironmentFile()
+{
+#ifdef Q_OS_WIN
+    return QFileInfo::exists(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/orvet/.env"));
+#else
+    return false;
+#endif
+}
 
 QByteArray sampleEnv()
 {
@@ -140,11 +192,14 @@ private Q_SLOTS:
     void theWindowApplicationStopsWithoutEnvironmentFile()
     {
         QFETCH(bool, createEmptyFile);
+        if (userHasEnvironmentFile())
+            QSKIP("this Windows user has a .env of their own, which the application reads first");
         const SearchCommand app(createEmptyFile ? std::optional<QByteArray>(QByteArray())
                                                 : std::nullopt);
         const Run result = app.start({});
         QCOMPARE(result.exitCode, 2);
-        QVERIFY2(result.err.contains(QStringLiteral("config/orvet/.env")), qPrintable(result.err));
+        for (const QString &place : createEmptyFile ? QStringList{app.envPath()} : app.lookedAt())
+            QVERIFY2(names(result.err, place), qPrintable(result.err));
         QVERIFY2(result.err.contains(createEmptyFile ? QStringLiteral("vide")
                                                      : QStringLiteral("introuvable")),
                  qPrintable(result.err));
@@ -152,9 +207,13 @@ private Q_SLOTS:
 
     void withoutEnvironmentFileItSaysWhereItLooked()
     {
-        const Run result = SearchCommand(std::nullopt).run({QStringLiteral("congés")});
+        if (userHasEnvironmentFile())
+            QSKIP("this Windows user has a .env of their own, which the application reads first");
+        const SearchCommand command(std::nullopt);
+        const Run result = command.run({QStringLiteral("congés")});
         QCOMPARE(result.exitCode, 2);
-        QVERIFY2(result.err.contains(QStringLiteral("config/orvet/.env")), qPrintable(result.err));
+        for (const QString &place : command.lookedAt())
+            QVERIFY2(names(result.err, place), qPrintable(result.err));
         QVERIFY(result.out.isEmpty());
     }
 };

@@ -1,17 +1,26 @@
 // One Qt Quick Test runner for every QML test file: the application's QML
 // module, its controllers registered over the test's loopback servers and
-// platform fakes, French locale and the Material style as in the app.
+// platform fakes, French locale and the Material style as in the app, and one
+// sans-serif font on every platform.
+#include "core/preferences.h"
+#include "core/thread_end.h"
 #include "guides/cached_network.h"
 #include "guides/soc_info_controller.h"
 #include "test_support.h"
+#include "window/autostart.h"
 
 #include <QCoroQml>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 #include <utility>
@@ -27,8 +36,56 @@ public:
     {
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        // The user's own preferences (the query history) stay untouched.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, _settingsDir.path());
+        // The user's own preferences (the query history) stay untouched: on
+        // Windows too, where they are in the registry.
+        orvet::useSettingsFile(_settingsDir.filePath(QStringLiteral("orvet.ini")));
+#ifdef Q_OS_WIN
+        // The autostart switch writes its Run value in a key of the test's
+        // own, removed at the end (on Linux its entry goes to the folder that
+        // CMakeLists.txt gives).
+        orvet::Autostart::useRunKey(kTestsKey + QStringLiteral("\\autostart-") +
+                                    QUuid::createUuid().toString(QUuid::Id128));
+#endif
+    }
+
+    ~Setup()
+    {
+#ifdef Q_OS_WIN
+        const QString runKey = orvet::Autostart::runKey();
+        orvet::Autostart::useRunKey(QString());
+        QSettings tests(kTestsKey, QSettings::NativeFormat);
+        tests.remove(runKey.mid(kTestsKey.size() + 1));
+        tests.sync();
+        if (tests.childGroups().isEmpty() && tests.childKeys().isEmpty())
+            QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
+                .remove(QStringLiteral("orvet-tests"));
+#endif
+        orvet::useSettingsFile(QString());
+    }
+
+    Setup(const Setup &) = delete;
+    Setup &operator=(const Setup &) = delete;
+
+    // Text is measured with one known font: layouts that fit on one machine
+    // fit on another (wine's default is a serif of other metrics). DejaVu
+    // Sans where it is installed (Debian, and wine's view of it), the
+    // system's own sans-serif otherwise.
+    static void useKnownFont()
+    {
+        for (const QString &path :
+             {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+              QStringLiteral("Z:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")}) {
+            if (!QFile::exists(path) || QFontDatabase::addApplicationFont(path) < 0)
+                continue;
+            QFontDatabase::addApplicationFont(QString(path).replace(
+                QStringLiteral("DejaVuSans.ttf"), QStringLiteral("DejaVuSans-Bold.ttf")));
+            QFont font(QStringLiteral("DejaVu Sans"));
+            QGuiApplication::setFont(font);
+            return;
+        }
+        QFont font = QGuiApplication::font();
+        font.setStyleHint(QFont::SansSerif);
+        QGuiApplication::setFont(font);
     }
 
 public Q_SLOTS:
@@ -57,11 +114,35 @@ public Q_SLOTS:
     }
 
 private:
+#ifdef Q_OS_WIN
+    const QString kTestsKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\orvet-tests");
+#endif
     TestSupport *_support = nullptr;
     QTemporaryDir _settingsDir;
     QTemporaryDir _cacheDir; // the logo cache, fresh for each run
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(orvet, Setup)
+// QUICK_TEST_MAIN_WITH_SETUP, with the application made here: the font is
+// chosen once it exists, and the process ends as the application's does (the
+// threads that the test's engines leave behind, Qt Quick's image reader, end
+// before it).
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    orvet::keepRegularExpressionsOffTheJit();
+    Setup setup;
+    int failures = 0;
+    {
+        QGuiApplication application(argc, argv);
+        Setup::useKnownFont();
+#ifdef QUICK_TEST_SOURCE_DIR
+        failures = quick_test_main_with_setup(argc, argv, "orvet", QUICK_TEST_SOURCE_DIR, &setup);
+#else
+        failures = quick_test_main_with_setup(argc, argv, "orvet", nullptr, &setup);
+#endif
+        orvet::endWorkerThreads();
+    }
+    return failures;
+}
 
 #include "tst_qml.moc"

@@ -17,15 +17,21 @@
 # OUT_DIR/selfsigned.exe    signed by a self-signed certificate with the publisher's name
 # OUT_DIR/expired.exe       signed by the publisher's name with an expired certificate
 # OUT_DIR/untrusted.exe     signed by the publisher's name under another root
+# OUT_DIR/rsa/              the same set with RSA-2048 keys (the others are
+#                           ECDSA P-256): wine's WinVerifyTrust refuses every
+#                           ECDSA signature, so the tests run under wine use these
 set -euo pipefail
 
 out="${1:?usage: make_signing_fixtures.sh OUT_DIR [PUBLISHER_CN]}"
 publisher_cn="${2:-Orvet Test Publisher}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-rm -rf "$out.tmp"
-mkdir -p "$out.tmp"
-cd "$out.tmp"
+# make_set DIR ALGORITHM: the whole set, with keys of ALGORITHM (ec or rsa).
+# (Its steps stay at the left margin, for the here-documents.)
+make_set() (
+  local algorithm="$2"
+  mkdir -p "$1"
+  cd "$1"
 
 # Certificate profiles.
 cat >ext.cnf <<'CNF'
@@ -62,8 +68,15 @@ CNF
 mkdir -p issued
 echo 1000 >serial
 
-key() { openssl genpkey -quiet -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$1" 2>/dev/null \
-          || openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$1"; }
+key() {
+  if [[ "$algorithm" == rsa ]]; then
+    openssl genpkey -quiet -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$1" 2>/dev/null \
+      || openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$1"
+  else
+    openssl genpkey -quiet -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$1" 2>/dev/null \
+      || openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$1"
+  fi
+}
 
 root_ca() { # name cn
   key "$1.key"
@@ -118,6 +131,10 @@ head -c $(($(stat -c %s signed.exe) - 64)) signed.exe >truncated.exe
 
 echo "CN=$publisher_cn" >publisher.txt
 rm -rf ./*.csr issued index.txt* serial* ca.cnf ext.cnf
-cd - >/dev/null
+)
+
+rm -rf "$out.tmp"
+make_set "$out.tmp" ec
+make_set "$out.tmp/rsa" rsa
 rm -rf "$out"
 mv "$out.tmp" "$out"
