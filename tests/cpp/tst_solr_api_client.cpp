@@ -508,7 +508,13 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QFETCH(QString, sentence);
         LoopbackServer server([&](const auto &) { return LoopbackServer::Reply{bytes}; });
-        SolrApiClient client(Environment::instance(), QUrl(server.root()), shortDeadlines());
+        // Inflating one piece of a bomb can take longer than a loopback
+        // answer's silence allows on a slower machine (seen under wine):
+        // those rows are about the refusal, not the deadlines.
+        const Deadlines deadlines = failure == int(SearchFailure::InflatedTooLarge)
+                                        ? Deadlines{2000ms, 2000ms, 5000ms}
+                                        : shortDeadlines();
+        SolrApiClient client(Environment::instance(), QUrl(server.root()), deadlines);
         SearchFailureInfo why;
         const std::optional<SolrApiResponse> answer =
             fetch(client, QStringLiteral("x"), std::nullopt, &why);

@@ -83,7 +83,7 @@ public:
         process.start(_program, arguments);
         process.waitForFinished(120000);
         return {process.exitCode(), process.readAllStandardOutput(),
-                QString::fromLocal8Bit(process.readAllStandardError())};
+                QString::fromUtf8(process.readAllStandardError())};
     }
 
 private:

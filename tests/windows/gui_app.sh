@@ -26,10 +26,13 @@ read_window() {
   import -window root -crop "$(xdotool getwindowgeometry "$window" |
     awk '/Position/ {split($2, p, ","); pos = "+" p[1] "+" p[2]} /Geometry/ {g = $2} END {print g pos}')" \
     +repage "$artifacts/$name.png"
-  # Twice the size: the recogniser reads small interface text better.
-  convert "$artifacts/$name.png" -resize 200% -colorspace Gray "$artifacts/$name-ocr.png"
-  tesseract "$artifacts/$name-ocr.png" - -l fra 2>/dev/null | tee "$artifacts/$name.txt"
-  rm -f "$artifacts/$name-ocr.png"
+  # Larger, read twice: in grey, and in black and white, in which the
+  # recogniser finds small text on a tinted button that it misses in grey.
+  convert "$artifacts/$name.png" -resize 300% -colorspace Gray "$artifacts/$name-grey.png"
+  convert "$artifacts/$name-grey.png" -normalize -threshold 60% "$artifacts/$name-bw.png"
+  { tesseract "$artifacts/$name-grey.png" - -l fra && tesseract "$artifacts/$name-bw.png" - -l fra; } \
+    2>/dev/null | tee "$artifacts/$name.txt"
+  rm -f "$artifacts/$name-grey.png" "$artifacts/$name-bw.png"
 }
 
 # Waits (TRIES tries, a second apart) until the recognised text of WINDOW
@@ -37,7 +40,8 @@ read_window() {
 wait_for_text() {
   local window=$1 name=$2 pattern=$3 tries=$4
   for _ in $(seq 1 "$tries"); do
-    read_window "$window" "$name" | grep -qiE "$pattern" && return 0
+    read_window "$window" "$name" >/dev/null
+    grep -qiE "$pattern" "$artifacts/$name.txt" && return 0
     sleep 1
   done
   echo "gui_app: \"$pattern\" never read on the $name screen (see $artifacts/$name.png and .txt)" >&2
