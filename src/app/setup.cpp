@@ -80,6 +80,7 @@ int runWithApplication()
 int runApplication(int &argc, char **argv)
 {
     keepRegularExpressionsOffTheJit();
+    keepRenderingOnTheInterfaceThread();
     // 1. Bind the toolkit to the platform.
     QGuiApplication app(argc, argv);
     const int code = runWithApplication();

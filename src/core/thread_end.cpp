@@ -25,4 +25,12 @@ void keepRegularExpressionsOffTheJit()
 #endif
 }
 
+void keepRenderingOnTheInterfaceThread()
+{
+#ifdef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
+#endif
+}
+
 } // namespace orvet

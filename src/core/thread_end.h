@@ -20,4 +20,14 @@ void endWorkerThreads();
 // and small. Elsewhere nothing changes.
 void keepRegularExpressionsOffTheJit();
 
+// Windows: Qt Quick renders on the interface thread (the "basic" render
+// loop), unless QSG_RENDER_LOOP says otherwise; called first in main. Qt's
+// default there, a render thread per window, left the process hanging in
+// ExitProcess after main had returned (under wine, every run, on Direct3D 11
+// and on OpenGL alike; never with the basic loop), as an application ending
+// after its update's installer must not. The software scene graph renders on
+// the interface thread anyway; a window of this size loses nothing by it.
+// Elsewhere nothing changes.
+void keepRenderingOnTheInterfaceThread();
+
 } // namespace orvet

@@ -6,23 +6,7 @@
 #include <QString>
 #include <QTest>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
-// Whether this Windows program runs under wine (whose ntdll alone exports
-// wine_get_version). Wine's WinVerifyTrust checks no certificate chain and
-// refuses every ECDSA signature: it runs the program's own checks, not
-// Windows' trust decisions.
-inline bool runningUnderWine()
-{
-#ifdef Q_OS_WIN
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-#else
-    return false;
-#endif
-}
+#include "under_wine.h"
 
 // Why this platform cannot judge a signature case, or nothing when it can.
 // `needsTrustedRoot`: the file passes the chain check only where the test's

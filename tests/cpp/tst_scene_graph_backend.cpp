@@ -1,3 +1,4 @@
+#include "under_wine.h"
 #include "window/graphics_adapter_win.h"
 #include "window/scene_graph_backend.h"
 
@@ -6,10 +7,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 using orvet::GraphicsProbe;
 using orvet::PipelineTrial;
@@ -33,16 +30,6 @@ bool openGlWorksHere()
     return context.create() && surface.isValid() && context.makeCurrent(&surface);
 }
 
-// Wine's Direct3D compiles no HLSL source that Qt's shader packer wrote.
-bool underWine()
-{
-#ifdef Q_OS_WIN
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
 } // namespace
 
 class TestSceneGraphBackend : public QObject
@@ -380,7 +367,8 @@ private Q_SLOTS:
             // Under wine the shaders are refused: the black window this
             // trial prevents. Real Windows compiles them.
             // Without a display wine has no Direct3D device at all.
-            draws = !underWine();
+            // Wine's Direct3D compiles no HLSL source that Qt's shader packer wrote.
+            draws = !runningUnderWine();
             expectedPart = QStringLiteral("does not build|no device");
             break;
         }

@@ -130,6 +130,7 @@ int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
     orvet::keepRegularExpressionsOffTheJit();
+    orvet::keepRenderingOnTheInterfaceThread();
     Setup setup;
     int failures = 0;
     {

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include "../cpp/under_wine.h"
+
 namespace {
 
 // A pixel differs when one of its channels is this far from every pixel
@@ -167,6 +169,12 @@ void TestRenderers::sameOnBoth_data()
 void TestRenderers::sameOnBoth()
 {
     QFETCH(QString, screen);
+    // Windows draws with Direct3D 11, which wine cannot run; its OpenGL is
+    // the host's through wine's opengl32, and leaves out a menu's translucent
+    // items (the disabled ones, the separators): a path no Windows user is
+    // given. The menus' two pictures are still drawn and kept.
+    if (runningUnderWine() && screen.endsWith(QLatin1String("-menu")))
+        QSKIP("under wine, OpenGL leaves out a menu's translucent items");
     const QString softwarePath = _dir.filePath(screen + QLatin1String("-software.png"));
     const QString openglPath = _dir.filePath(screen + QLatin1String("-opengl.png"));
     // The OpenGL run names its pictures after the scene graph it really had.
