@@ -91,6 +91,15 @@ std::unique_ptr<InstallerFile> InstallerFile::create(const QString &temporaryDir
                     .arg(QDir::toNativeSeparators(temporaryDirectory), lastErrorText()));
     }
     file->_owned = true;
+    // Not shared for deleting: nobody may rename it (and so send the
+    // installer's name elsewhere) while it is held.
+    const HANDLE folder = CreateFileW(native(file->_directory).c_str(), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE)
+        throw UpdateError(QStringLiteral("impossible d’ouvrir le dossier %1 (%2)")
+                              .arg(QDir::toNativeSeparators(file->_directory), lastErrorText()));
+    file->_folderHandle = folder;
     file->_path = file->_directory + u'/' + fileName();
     // Shared for reading only: no one else may write, rename or delete it
     // while it is being received.
@@ -217,6 +226,9 @@ void InstallerFile::_close()
     if (_handle)
         CloseHandle(handleOf(_handle));
     _handle = nullptr;
+    if (_folderHandle)
+        CloseHandle(handleOf(_folderHandle));
+    _folderHandle = nullptr;
 }
 
 void InstallerFile::_removeAll()

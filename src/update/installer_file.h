@@ -21,8 +21,8 @@ namespace orvet {
 //   download's handle (shared for reading only, written through) gives way,
 //   once the download is complete, to a read handle shared for reading only:
 //   from then on no one may write, rename or delete the file until it is
-//   released. The read handle must be the same file as the one written
-//   (same volume and file index), and everything is checked through it.
+//   released, nor rename its folder, held too. The read handle must be the same file as the one
+//   written (same volume and file index), and everything is checked through it.
 class InstallerFile
 {
 public:
@@ -87,6 +87,8 @@ private:
     bool _writing = false; // before finishWriting()
 #ifdef Q_OS_WIN
     void *_handle = nullptr;
+    // The folder, held against renames and deletes while the file is in it.
+    void *_folderHandle = nullptr;
 #endif
     int _descriptor = -1;
 };
