@@ -37,7 +37,11 @@ QCoro::Task<> PlatformInstallerRunner::run(QString path)
     if (!started.process)
         throw std::runtime_error("le programme d’installation n’a pas pu être lancé (" +
                                  windows::systemErrorText(started.error) + ")");
-    // A process handle is signalled when the process ends.
+    // A process handle is signalled when the process ends. The wait below
+    // takes the signal through a queued connection, which drops a signal
+    // whose argument type is unknown to it: without this, the wait would
+    // never end and neither would the program.
+    qRegisterMetaType<void *>("HANDLE");
     QWinEventNotifier ended(started.process);
     if (!ended.isEnabled())
         ended.setEnabled(true);
