@@ -12,11 +12,11 @@ import Orvet
 Rectangle {
     id: screen
 
-    // The full layout does not fit, once the download has started (before,
-    // the button is always there, however small the window).
+    // The download's controls do not fit, once the download has started
+    // (before, the button is always there, however small the window).
     readonly property bool compact: UpdateController.isDownloading
-                                    && (width < fullLayout.implicitWidth + 2 * _margin
-                                        || height < bar.implicitHeight + fullLayout.implicitHeight
+                                    && (width < downloadArea.implicitWidth + 2 * _margin
+                                        || height < bar.implicitHeight + downloadArea.implicitHeight
                                            + 2 * _margin)
     readonly property real _margin: 16
 
@@ -50,6 +50,7 @@ Rectangle {
         }
 
         Loader {
+            id: downloadArea
             objectName: "downloadArea"
             Layout.alignment: Qt.AlignHCenter
             sourceComponent: UpdateController.isDownloading ? progress : downloadButton
@@ -139,11 +140,16 @@ Rectangle {
             Label {
                 objectName: "compactText"
                 Layout.fillWidth: true
+                // Two lines at most, in a smaller size where the font needs it.
+                Layout.preferredHeight: 32
                 horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.WordWrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 8
                 font.pixelSize: 12
                 font.bold: true
                 color: "white"

@@ -23,6 +23,13 @@ TestCase {
         }
     }
 
+    // A test that stopped half-way leaves no download running.
+    function cleanup() {
+        UpdateController.cancelDownload()
+        tryCompare(UpdateController, "isDownloading", false)
+        TestSupport.setInstallerDelay(0)
+    }
+
     function checkWith(manifest) {
         TestSupport.setManifest(200, manifest)
         UpdateController.startCheckForUpdate()
@@ -192,11 +199,11 @@ TestCase {
         return [
             {tag: "the compact square", width: 120, height: 120},
             {tag: "a smaller square", width: 96, height: 96},
-            {tag: "narrower than the full layout", width: 300, height: 500},
+            {tag: "narrower than the progress controls", width: 250, height: 500},
         ]
     }
 
-    // Once the download has started, a window too small for the full layout
+    // Once the download has started, a window too small for its controls
     // (the compact square while the installer runs) shows the mascot and a
     // short text, whole and apart; the full layout comes back with the room.
     function test_7_compactSquare(data) {
@@ -227,6 +234,7 @@ TestCase {
         compare(text.text, "Mise à jour en cours…")
         verify(!text.truncated)
         verify(text.contentWidth <= text.width + 0.5)
+        verify(text.contentHeight <= text.height + 0.5)
         verify(inside(text, root), "the text lies inside the window")
         const mascot = findChild(compact, "compactMascot")
         tryCompare(mascot, "status", Image.Ready)
