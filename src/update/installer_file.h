@@ -13,16 +13,17 @@ namespace orvet {
 //
 // The file is made anew, in a folder made anew with an unpredictable name
 // inside the user's temporary directory, private to the user (mode 0700
-// off Windows; on Windows the user's own temporary folder). It is never
-// opened again by a name that someone else could have changed:
+// off Windows; on Windows the user's own temporary folder):
 // - elsewhere than on Windows, one descriptor (O_EXCL, O_NOFOLLOW) serves
-//   the download, the check and, through launchPath(), the start;
+//   the download, the check and, through launchPath(), the start: the file
+//   is never opened again by its name;
 // - on Windows a program open for writing cannot be started, so the
 //   download's handle (shared for reading only, written through) gives way,
-//   once the download is complete, to a read handle shared for reading only:
-//   from then on no one may write, rename or delete the file until it is
-//   released, nor rename its folder, held too. The read handle must be the same file as the one
-//   written (same volume and file index), and everything is checked through it.
+//   once the download is complete, to a read handle shared for reading only,
+//   opened by the name and refused unless it is the file written (same
+//   volume and file index). From then on nobody may write, rename or delete
+//   the file, nor rename its folder (held too), until it is released; the
+//   check reads it through that handle and the start finds it by its name.
 class InstallerFile
 {
 public:
@@ -67,7 +68,6 @@ public:
     [[nodiscard]] QString launchPath() const;
     // Windows: the file's HANDLE; elsewhere its descriptor.
     [[nodiscard]] void *nativeHandle() const;
-    [[nodiscard]] int descriptor() const { return _descriptor; }
 
     // Releases the hold and leaves the file and its folder in place (the
     // installer has run).
