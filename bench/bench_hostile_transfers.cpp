@@ -24,6 +24,7 @@
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
 #include "update/download_service.h"
+#include "update/installer_file.h"
 #include "update/update_error.h"
 
 #include <QCoreApplication>
@@ -160,7 +161,6 @@ int main(int argc, char *argv[])
 
     QNetworkAccessManager network;
     QTemporaryDir directory;
-    const QString path = directory.filePath(QStringLiteral("private/update_installer.exe"));
     orvet::DownloadService downloads([&network]() -> QNetworkAccessManager & { return network; });
 
     const auto installer = [&](const char *what, int cancelAfterMs) {
@@ -178,9 +178,14 @@ int main(int argc, char *argv[])
         });
         cancel.start(cancelAfterMs);
         QString outcome;
+        QString path;
         try {
+            // Discarded as the update discards it after a failure or a cancel.
+            const std::unique_ptr<orvet::InstallerFile> file =
+                orvet::InstallerFile::create(directory.path());
+            path = file->path();
             const orvet::DownloadService::Outcome end =
-                awaitTask(downloads.download(QUrl(root + QStringLiteral("/endless")), path,
+                awaitTask(downloads.download(QUrl(root + QStringLiteral("/endless")), *file,
                                              [&](qint64 bytes, qint64) { received = bytes; }));
             outcome = end == orvet::DownloadService::Outcome::Cancelled ? QStringLiteral("annulé")
                                                                         : QStringLiteral("fini");

@@ -5,22 +5,38 @@ import Orvet
 
 // Offered when the update server publishes another version: download, verify
 // and run its installer. There is no way back to the search screen.
+//
+// While the installer runs, the window has shrunk to the compact square: the
+// screen then shows the mascot and a short text instead of its full layout,
+// which that square would cut.
 Rectangle {
     id: screen
 
-    color: Theme.frame
+    // The download's controls do not fit, once the download has started
+    // (before, the button is always there, however small the window).
+    readonly property bool compact: UpdateController.isDownloading
+                                    && (width < downloadArea.implicitWidth + 2 * _margin
+                                        || height < bar.implicitHeight + downloadArea.implicitHeight
+                                           + 2 * _margin)
+    readonly property real _margin: 16
+
+    color: compact ? Theme.darkBlue : Theme.frame
 
     CustomAppBar {
         id: bar
         objectName: "updateBar"
         anchors.left: parent.left
         anchors.right: parent.right
+        visible: !screen.compact
         showMenuButton: false
         // The minimise control stays visible and enabled, and does nothing here.
         onMinimize: {}
     }
 
     ColumnLayout {
+        id: fullLayout
+        objectName: "fullLayout"
+        visible: !screen.compact
         anchors.centerIn: parent
         anchors.verticalCenterOffset: bar.height / 2
         spacing: 24
@@ -34,6 +50,7 @@ Rectangle {
         }
 
         Loader {
+            id: downloadArea
             objectName: "downloadArea"
             Layout.alignment: Qt.AlignHCenter
             sourceComponent: UpdateController.isDownloading ? progress : downloadButton
@@ -94,6 +111,59 @@ Rectangle {
                     Component.onCompleted: forceActiveFocus()
                 }
             }
+        }
+    }
+
+    // The compact square: the mascot, and what is going on in a few words.
+    Item {
+        id: compactView
+        objectName: "compactUpdate"
+        anchors.fill: parent
+        visible: screen.compact
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 6
+            spacing: 2
+
+            Image {
+                objectName: "compactMascot"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                source: Theme.assets + "mascotte.png"
+                sourceSize.width: 240
+                sourceSize.height: 240
+                fillMode: Image.PreserveAspectFit
+                Accessible.ignored: true
+            }
+
+            Label {
+                objectName: "compactText"
+                Layout.fillWidth: true
+                // Two lines at most, in a smaller size where the font needs it.
+                Layout.preferredHeight: 32
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 8
+                font.pixelSize: 12
+                font.bold: true
+                color: "white"
+                // True from the download to the installer's end: the square
+                // shows while the installer runs, a window too small for the
+                // full layout may still be receiving it.
+                text: "Mise à jour en cours…"
+            }
+        }
+
+        // Moves the window, as the mascot's square does.
+        WindowDragArea {
+            anchors.fill: parent
+            maximizeOnDoubleClick: false
         }
     }
 

@@ -5,6 +5,8 @@
 
 namespace orvet {
 
+class InstallerFile;
+
 // Whether a downloaded program may be run: it must carry a valid Authenticode
 // signature, chaining to a trusted root, made by the certificate of the
 // publisher.
@@ -12,8 +14,11 @@ class CodeSigningVerifier
 {
 public:
     virtual ~CodeSigningVerifier();
-    // Nothing when the file passes; otherwise why not, in French.
-    [[nodiscard]] virtual std::optional<QString> verify(const QString &path) const = 0;
+    // Nothing when the file passes; otherwise why not, in French. The file
+    // is read through its held handle only, never opened again by its name.
+    [[nodiscard]] virtual std::optional<QString> verify(const InstallerFile &file) const = 0;
+    // The file at `path`, opened for reading and held while it is checked.
+    [[nodiscard]] std::optional<QString> verify(const QString &path) const;
 };
 
 // WinVerifyTrust on Windows, OpenSSL elsewhere; the same signed installer
@@ -26,7 +31,8 @@ public:
     explicit PlatformCodeSigningVerifier(QString publisherIdentity = defaultPublisherIdentity(),
                                          QString trustedCaFile = defaultTrustedCaFile());
 
-    [[nodiscard]] std::optional<QString> verify(const QString &path) const override;
+    using CodeSigningVerifier::verify;
+    [[nodiscard]] std::optional<QString> verify(const InstallerFile &file) const override;
 
     static QString defaultPublisherIdentity();
     static QString defaultTrustedCaFile();

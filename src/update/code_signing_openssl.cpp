@@ -169,10 +169,6 @@ std::optional<std::string> verifyWithOpenSsl(const std::string &path,
                                              const std::string &publisherIdentity,
                                              const std::string &trustedCaFile)
 {
-    const auto expected = parseIdentity(publisherIdentity);
-    if (!expected)
-        return reason::badIdentity;
-
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
         return reason::unreadable;
@@ -185,6 +181,22 @@ std::optional<std::string> verifyWithOpenSsl(const std::string &path,
         file.seekg(std::streamoff(offset));
         file.read(reinterpret_cast<char *>(out), std::streamsize(size));
         return bool(file);
+    };
+    return verifyWithOpenSsl(read, fileSize, publisherIdentity, trustedCaFile);
+}
+
+std::optional<std::string> verifyWithOpenSsl(const FileReader &readAt, std::uint64_t fileSize,
+                                             const std::string &publisherIdentity,
+                                             const std::string &trustedCaFile)
+{
+    const auto expected = parseIdentity(publisherIdentity);
+    if (!expected)
+        return reason::badIdentity;
+
+    // Never past the size read at the start.
+    const FileReader read = [&readAt, fileSize](std::uint64_t offset, std::size_t size,
+                                                unsigned char *out) {
+        return offset <= fileSize && size <= fileSize - offset && readAt(offset, size, out);
     };
     const LayoutResult layout = readPeLayout(read, fileSize);
     if (!layout.layout)

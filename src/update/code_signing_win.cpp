@@ -1,3 +1,5 @@
+#include "update/code_signing_win.h"
+
 #include "core/windows_platform.h"
 #include "update/code_signing_common.h"
 
@@ -27,41 +29,6 @@ std::string toUtf8(const wchar_t *text, int length = -1)
         out.pop_back();
     return out;
 }
-
-class File
-{
-public:
-    explicit File(const std::wstring &path)
-        : _handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
-    ~File()
-    {
-        if (_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(_handle);
-    }
-    File(const File &) = delete;
-    File &operator=(const File &) = delete;
-
-    bool isOpen() const { return _handle != INVALID_HANDLE_VALUE; }
-    std::uint64_t size() const
-    {
-        LARGE_INTEGER value{};
-        return GetFileSizeEx(_handle, &value) ? std::uint64_t(value.QuadPart) : 0;
-    }
-    bool read(std::uint64_t offset, std::size_t size, unsigned char *out) const
-    {
-        OVERLAPPED at{};
-        at.Offset = DWORD(offset & 0xffffffffu);
-        at.OffsetHigh = DWORD(offset >> 32);
-        DWORD done = 0;
-        return ReadFile(_handle, out, DWORD(size), &done, &at) && done == size;
-    }
-
-private:
-    HANDLE _handle;
-};
 
 std::string trustFailure(LONG status)
 {
@@ -132,28 +99,54 @@ struct TrustState
 std::optional<std::string> verifyWithWinVerifyTrust(const std::wstring &path,
                                                     const std::string &publisherIdentity)
 {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return signing::reason::unreadable;
+    const auto read = [file](std::uint64_t offset, std::size_t size, unsigned char *out) {
+        OVERLAPPED at{};
+        at.Offset = DWORD(offset & 0xffffffffu);
+        at.OffsetHigh = DWORD(offset >> 32);
+        DWORD done = 0;
+        return ReadFile(file, out, DWORD(size), &done, &at) && done == size;
+    };
+    LARGE_INTEGER size{};
+    const std::optional<std::string> failure =
+        GetFileSizeEx(file, &size)
+            ? verifyHeldWithWinVerifyTrust(file, path, read, std::uint64_t(size.QuadPart),
+                                           publisherIdentity)
+            : std::optional<std::string>(signing::reason::unreadable);
+    CloseHandle(file);
+    return failure;
+}
+
+std::optional<std::string> verifyHeldWithWinVerifyTrust(void *handle, const std::wstring &path,
+                                                        const signing::FileReader &read,
+                                                        std::uint64_t fileSize,
+                                                        const std::string &publisherIdentity)
+{
     const auto expected = signing::parseIdentity(publisherIdentity);
     if (!expected)
         return signing::reason::badIdentity;
+    if (!handle || handle == INVALID_HANDLE_VALUE)
+        return signing::reason::unreadable;
 
     // WinVerifyTrust does not look past the signature unless the machine
     // opted in (EnableCertPaddingCheck): check the layout ourselves.
-    {
-        File file(path);
-        if (!file.isOpen())
-            return signing::reason::unreadable;
-        const signing::LayoutResult layout = signing::readPeLayout(
-            [&file](std::uint64_t offset, std::size_t size, unsigned char *out) {
-                return file.read(offset, size, out);
-            },
-            file.size());
-        if (!layout.layout)
-            return layout.error;
-    }
+    const signing::LayoutResult layout = signing::readPeLayout(
+        [&read, fileSize](std::uint64_t offset, std::size_t size, unsigned char *out) {
+            return offset <= fileSize && size <= fileSize - offset && read(offset, size, out);
+        },
+        fileSize);
+    if (!layout.layout)
+        return layout.error;
 
+    // The held handle, not the name: the trust provider reads the very file
+    // that is run.
     WINTRUST_FILE_INFO fileInfo{};
     fileInfo.cbStruct = sizeof fileInfo;
     fileInfo.pcwszFilePath = path.c_str();
+    fileInfo.hFile = static_cast<HANDLE>(handle);
 
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     WINTRUST_DATA data{};

@@ -1,14 +1,12 @@
 #include "update/download_service.h"
 
 #include "core/http_text.h"
-#include "update/private_directory.h"
+#include "update/installer_file.h"
 #include "update/update_error.h"
 #include "update/update_manifest.h"
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -158,7 +156,7 @@ QCoro::Task<std::optional<QString>> DownloadService::fetchManifest(QUrl url)
     co_return text;
 }
 
-QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QString path,
+QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, InstallerFile &file,
                                                                 Progress progress)
 {
     if (_downloading)
@@ -170,9 +168,6 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
         _reply = nullptr;
     });
 
-    if (const std::optional<QString> refusal =
-            ensurePrivateDirectory(QFileInfo(path).absolutePath()))
-        throw UpdateError(*refusal);
     if (!url.isValid() ||
         (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         throw UpdateError(QStringLiteral("l’adresse du programme d’installation est invalide"));
@@ -183,15 +178,7 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
         throw UpdateError(QStringLiteral("l’adresse du programme d’installation n’est pas en "
                                          "HTTPS : le téléchargement est refusé"));
 
-    // A file from an earlier attempt is replaced by a new one.
-    if (QFile::exists(path) && !QFile::remove(path))
-        throw UpdateError(QStringLiteral("impossible de remplacer %1").arg(path));
-    QFile file(path);
-    // Unbuffered: each chunk goes to the file as it comes, none waits in memory.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        throw UpdateError(
-            QStringLiteral("impossible d’écrire %1 (%2)").arg(path, file.errorString()));
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = file.path();
 
     QNetworkRequest request(url);
     // An installer is compressed already; a body compressed on the way would
@@ -266,7 +253,8 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
                 stop(allowedBytes < _maxInstallerBytes ? Stop::MoreThanAnnounced : Stop::TooLarge);
                 return;
             }
-            if (file.write(chunk.constData(), read) != read) {
+            // Unbuffered: each chunk goes to the file as it comes.
+            if (!file.write(chunk.constData(), read)) {
                 stop(Stop::WriteFailed);
                 return;
             }
@@ -288,59 +276,49 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, QStrin
     stall.stop();
     deadline.stop();
 
-    auto discard = [&] {
-        file.close();
-        QFile::remove(path);
-    };
-    auto failWith = [&](const QString &reason) {
-        discard();
-        return UpdateError(reason);
-    };
-    if (_cancelRequested) {
-        discard();
+    if (_cancelRequested)
         co_return Outcome::Cancelled;
-    }
     const int status = statusOf(r);
     if (stop.reason) {
         switch (*stop.reason) {
         case Stop::Overdue:
-            throw failWith(QStringLiteral("le téléchargement n’a pas abouti en %1")
-                               .arg(durationText(allowed)));
+            throw UpdateError(QStringLiteral("le téléchargement n’a pas abouti en %1")
+                                  .arg(durationText(allowed)));
         case Stop::Stalled:
-            throw failWith(
+            throw UpdateError(
                 QStringLiteral("aucune donnée reçue pendant %1").arg(secondsText(_timeouts.stall)));
         case Stop::WriteFailed:
-            throw failWith(
+            throw UpdateError(
                 QStringLiteral("impossible d’écrire %1 (%2)").arg(path, file.errorString()));
         case Stop::Refused:
             break; // said by the status below
         case Stop::AnnouncedTooLarge:
-            throw failWith(QStringLiteral("le programme d’installation annoncé est trop "
-                                          "volumineux (%1, au plus %2)")
-                               .arg(sizeText(announcedBytes), sizeText(_maxInstallerBytes)));
+            throw UpdateError(QStringLiteral("le programme d’installation annoncé est trop "
+                                             "volumineux (%1, au plus %2)")
+                                  .arg(sizeText(announcedBytes), sizeText(_maxInstallerBytes)));
         case Stop::TooLarge:
-            throw failWith(QStringLiteral("le programme d’installation dépasse la taille "
-                                          "maximale de %1 : le téléchargement a été arrêté")
-                               .arg(sizeText(_maxInstallerBytes)));
+            throw UpdateError(QStringLiteral("le programme d’installation dépasse la taille "
+                                             "maximale de %1 : le téléchargement a été arrêté")
+                                  .arg(sizeText(_maxInstallerBytes)));
         case Stop::MoreThanAnnounced:
-            throw failWith(QStringLiteral("le serveur envoie plus que les %1 annoncés : le "
-                                          "téléchargement a été arrêté")
-                               .arg(sizeText(announcedBytes)));
+            throw UpdateError(QStringLiteral("le serveur envoie plus que les %1 annoncés : le "
+                                             "téléchargement a été arrêté")
+                                  .arg(sizeText(announcedBytes)));
         }
     }
     if (status == 0)
-        throw failWith(QStringLiteral("serveur injoignable (%1)").arg(r->errorString()));
+        throw UpdateError(QStringLiteral("serveur injoignable (%1)").arg(r->errorString()));
     if (!successful())
-        throw failWith(QStringLiteral("le serveur a répondu avec le statut %1").arg(status));
+        throw UpdateError(QStringLiteral("le serveur a répondu avec le statut %1").arg(status));
     if (r->error() != QNetworkReply::NoError)
-        throw failWith(QStringLiteral("transfert interrompu (%1)").arg(r->errorString()));
+        throw UpdateError(QStringLiteral("transfert interrompu (%1)").arg(r->errorString()));
     // The length announced, when the body came as it is sent (not compressed).
     if (announcedBytes >= 0 && written != announcedBytes)
-        throw failWith(QStringLiteral("fichier incomplet (%1 octets reçus sur %2)")
-                           .arg(written)
-                           .arg(announcedBytes));
-    if (!file.flush() || (file.close(), file.error() != QFileDevice::NoError))
-        throw failWith(QStringLiteral("impossible d’écrire %1").arg(path));
+        throw UpdateError(QStringLiteral("fichier incomplet (%1 octets reçus sur %2)")
+                              .arg(written)
+                              .arg(announcedBytes));
+    if (!file.finishWriting())
+        throw UpdateError(file.errorString());
     co_return Outcome::Completed;
 }
 

@@ -13,6 +13,8 @@ class QNetworkReply;
 
 namespace orvet {
 
+class InstallerFile;
+
 // How long the update's transfers may take.
 struct DownloadTimeouts
 {
@@ -65,12 +67,13 @@ public:
     // nothing. At most UpdateManifest::maxBytes are read.
     QCoro::Task<std::optional<QString>> fetchManifest(QUrl url);
 
-    // GET `url` into the file `path`, which replaces any earlier one, in a
-    // directory that only this user may enter. The address is HTTPS, or HTTP
-    // on this machine's loopback only. At most the announced length, and never
-    // more than maxInstallerBytes, is received. Cancelled when cancel() is
-    // called before it ends. On a failure or a cancel no file is left.
-    QCoro::Task<Outcome> download(QUrl url, QString path, Progress progress);
+    // GET `url` into `file`, new and open for writing; once complete, the
+    // file is held for reading (InstallerFile::finishWriting). The address is
+    // HTTPS, or HTTP on this machine's loopback only. At most the announced
+    // length, and never more than maxInstallerBytes, is received. Cancelled
+    // when cancel() is called before it ends. On a failure or a cancel the
+    // caller discards the file.
+    QCoro::Task<Outcome> download(QUrl url, InstallerFile &file, Progress progress);
 
     // Stops the running download, if any, with the next turn of the event
     // loop; it then ends as Cancelled.

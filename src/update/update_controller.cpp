@@ -5,14 +5,13 @@
 #include "core/console_output.h"
 #include "core/detached.h"
 #include "update/code_signing.h"
+#include "update/installer_file.h"
 #include "update/installer_runner.h"
-#include "update/private_directory.h"
 #include "update/update_error.h"
 #include "update/update_manifest.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QScopeGuard>
 #include <cstdio>
 
@@ -117,12 +116,6 @@ void UpdateController::cancelDownload()
         _downloads.cancel();
 }
 
-QString UpdateController::installerPath() const
-{
-    return privateDirectoryPath(_platform.temporaryDirectory, QStringLiteral("orvet-update")) +
-           QStringLiteral("/update_installer.exe");
-}
-
 QCoro::Task<> UpdateController::downloadAndInstall(QString url)
 {
     if (_isDownloading)
@@ -130,39 +123,46 @@ QCoro::Task<> UpdateController::downloadAndInstall(QString url)
     _setIsDownloading(true);
     _setDownloadProgress(0);
 
+    // The file of this attempt, held from its creation to the installer's
+    // end; gone with its folder when the attempt fails or is cancelled.
+    std::unique_ptr<InstallerFile> file;
     try {
-        const QString path = installerPath();
-        if (co_await _download(url, path) == DownloadService::Outcome::Cancelled) {
+        file = InstallerFile::create(_platform.temporaryDirectory);
+        _installerPath = file->path();
+        if (co_await _download(url, *file) == DownloadService::Outcome::Cancelled) {
+            file.reset();
             _setIsDownloading(false);
             co_return;
         }
-        co_await _install(path);
+        co_await _install(*file);
     } catch (const std::exception &error) {
+        file.reset();
         _reportDownloadFailure(QString::fromUtf8(error.what()));
         _setIsDownloading(false);
         co_return;
     }
+    file->keep();
     // Whatever the installer's exit code: it has taken over.
     _platform.exitProcess(0);
 }
 
-QCoro::Task<DownloadService::Outcome> UpdateController::_download(QString url, QString path)
+QCoro::Task<DownloadService::Outcome> UpdateController::_download(QString url, InstallerFile &file)
 {
     _setCanCancel(true);
     const auto cancellable = qScopeGuard([this] { _setCanCancel(false); });
-    co_return co_await _downloads.download(QUrl(url), path, [this](qint64 received, qint64 total) {
+    co_return co_await _downloads.download(QUrl(url), file, [this](qint64 received, qint64 total) {
         if (total != -1)
             _setDownloadProgress(double(received) / double(total));
     });
 }
 
-QCoro::Task<> UpdateController::_install(QString path)
+QCoro::Task<> UpdateController::_install(InstallerFile &file)
 {
-    if (const std::optional<QString> refusal = _platform.verifier->verify(path)) {
-        QFile::remove(path);
+    // Checked and started through the same held file: nobody can change it
+    // in between.
+    if (const std::optional<QString> refusal = _platform.verifier->verify(file))
         throw UpdateError(
             QStringLiteral("le programme d’installation n’est pas authentique : %1").arg(*refusal));
-    }
     InstallerRunner &runner = *_platform.installerRunner;
     if (const std::optional<QString> reason = runner.unsupportedReason())
         throw UpdateError(*reason);
@@ -171,7 +171,7 @@ QCoro::Task<> UpdateController::_install(QString path)
         throw UpdateError(QStringLiteral("la fenêtre n’est pas prête"));
     co_await _platform.switchWindowMode();
 
-    co_await runner.run(path);
+    co_await runner.run(file.launchPath());
 }
 
 void UpdateController::_reportDownloadFailure(const QString &reason)

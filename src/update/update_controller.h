@@ -14,6 +14,7 @@ class QNetworkAccessManager;
 namespace orvet {
 
 class CodeSigningVerifier;
+class InstallerFile;
 class InstallerRunner;
 
 // The production values of the self-update flow's settings and platform
@@ -47,7 +48,8 @@ struct UpdatePlatform
     std::function<QString()> runningVersion = update_defaults::runningVersion;
     // Writes one line to the console.
     std::function<void(const QString &)> console = update_defaults::console;
-    // The user's temporary directory.
+    // The user's temporary directory, where each attempt makes a folder of
+    // its own for the installer.
     QString temporaryDirectory = update_defaults::temporaryDirectory();
     const CodeSigningVerifier *verifier = nullptr;
     InstallerRunner *installerRunner = nullptr;
@@ -96,8 +98,9 @@ public:
     // button comes back. Nothing once the download is over.
     Q_INVOKABLE void cancelDownload();
 
-    // Where the installer is downloaded.
-    [[nodiscard]] QString installerPath() const;
+    // Where the installer of the current or last attempt is downloaded: a
+    // new folder each time (empty before the first attempt).
+    [[nodiscard]] const QString &installerPath() const { return _installerPath; }
 
     [[nodiscard]] bool isChecking() const { return _isChecking; }
     [[nodiscard]] bool updateAvailable() const { return _updateAvailable; }
@@ -124,8 +127,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> _readManifest();
-    QCoro::Task<DownloadService::Outcome> _download(QString url, QString path);
-    QCoro::Task<> _install(QString path);
+    QCoro::Task<DownloadService::Outcome> _download(QString url, InstallerFile &file);
+    QCoro::Task<> _install(InstallerFile &file);
     void _setIsChecking(bool v)
     {
         assignAndNotify(this, _isChecking, v, &UpdateController::isCheckingChanged);
@@ -167,6 +170,7 @@ private:
     QString _latestVersion;
     std::optional<QString> _downloadUrl;
     bool _canCancel = false;
+    QString _installerPath;
     QString _downloadError;
     int _downloadFailures = 0;
 };

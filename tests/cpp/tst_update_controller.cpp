@@ -9,6 +9,7 @@
 #include "update/code_signing.h"
 #include "update/code_signing_common.h"
 #include "update/download_service.h"
+#include "update/installer_file.h"
 #include "update/installer_runner.h"
 #include "update/update_controller.h"
 #include "update/update_manifest.h"
@@ -26,6 +27,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -47,8 +49,9 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Runs a small real program in place of the installer: a shell that records
-// the path it was given and ends with the chosen exit code.
+// Runs a small real program in place of the installer: a shell that copies
+// the file it was given to run (what it would run) and ends with the chosen
+// exit code.
 class ProcessRunner final : public InstallerRunner
 {
 public:
@@ -75,7 +78,7 @@ public:
         const bool started = co_await qCoro(process).start(path, arguments);
 #else
         const QString script =
-            QStringLiteral("printf '%s' \"$1\" > \"$2\"; exit ") + QString::number(exitCode);
+            QStringLiteral("cat \"$1\" > \"$2\"; exit ") + QString::number(exitCode);
         const QStringList arguments{QStringLiteral("-c"), script, QStringLiteral("installer"), path,
                                     _marker};
         const bool started = co_await qCoro(process).start(QStringLiteral("/bin/sh"), arguments);
@@ -112,17 +115,50 @@ public:
     {
     }
 
-    [[nodiscard]] std::optional<QString> verify(const QString &path) const override
+    using CodeSigningVerifier::verify;
+    [[nodiscard]] std::optional<QString> verify(const InstallerFile &file) const override
     {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) &&
-            QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) == _digest)
+        QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
+        if (file.read(0, std::size_t(bytes.size()),
+                      reinterpret_cast<unsigned char *>(bytes.data())) &&
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) == _digest)
             return std::nullopt;
         return signing::reason::untrusted;
     }
 
 private:
     QByteArray _digest;
+};
+
+// The platform's verifier; then, between the check and the run, another
+// program of the user's trying to change the checked file by its name.
+class TamperingVerifier final : public CodeSigningVerifier
+{
+public:
+    TamperingVerifier(const CodeSigningVerifier &verifier,
+                      std::function<bool(const QString &)> change)
+        : _verifier(verifier), _change(std::move(change))
+    {
+    }
+
+    using CodeSigningVerifier::verify;
+    std::optional<QString> verify(const InstallerFile &file) const override
+    {
+        verdict = _verifier.verify(file);
+        changed = _change(file.path());
+        bytesAfterChange = readFile(file.path());
+        return verdict;
+    }
+
+    mutable std::optional<QString> verdict;
+    // Whether the change was made; nothing before the check.
+    mutable std::optional<bool> changed;
+    // What the installer's name gives once the change was tried.
+    mutable QByteArray bytesAfterChange;
+
+private:
+    const CodeSigningVerifier &_verifier;
+    std::function<bool(const QString &)> _change;
 };
 
 // A server on loopback that answers the first request it receives once its
@@ -515,45 +551,66 @@ private Q_SLOTS:
 
     // --- the download and the installer ------------------------------------
 
-#ifndef Q_OS_WIN
-    // POSIX: the folder is the user's own by its name and its mode bits. (On
-    // Windows the user's temporary folder is private to the user already.)
+    // Each attempt makes a folder of its own in the temporary directory, new,
+    // of a name nobody can guess, that only the user may enter; a cancelled
+    // or failed attempt leaves nothing of it.
     void installerPathIsPrivate()
     {
         const auto controller = makeController();
-        const QString path = controller->installerPath();
-        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("update_installer.exe"));
-        QCOMPARE(QFileInfo(path).absolutePath(),
-                 _temporary->filePath(QStringLiteral("orvet-update-%1").arg(::geteuid())));
-
-        _installerResponse = LoopbackServer::response(404, "");
-        awaitTask(controller->downloadAndInstall(installerUrl()));
-        const QFileInfo directory(QFileInfo(path).absolutePath());
-        QVERIFY(directory.isDir());
-        QCOMPARE(directory.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    // A directory of that name that others may write to is not used.
-    void sharedDirectoryIsRefused()
-    {
-        const auto controller = makeController();
-        const QString directory = QFileInfo(controller->installerPath()).absolutePath();
-        QVERIFY(QDir().mkpath(directory));
-        QVERIFY(QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner |
-                                                     QFile::ExeOwner | QFile::ReadOther |
-                                                     QFile::WriteOther | QFile::ExeOther));
-        _installerResponse =
-            LoopbackServer::response(200, installerBytes("signed.exe"), "application/octet-stream");
-
-        awaitTask(controller->downloadAndInstall(installerUrl()));
-
-        QVERIFY2(controller->downloadError().contains(QStringLiteral("n’est pas un dossier privé")),
-                 qPrintable(controller->downloadError()));
-        QVERIFY(_server->requests().isEmpty());
-        QCOMPARE(_runner->runs, 0);
-    }
+        QVERIFY(controller->installerPath().isEmpty());
+        QStringList folders;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SlowServer server("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" +
+                                  QByteArray(1000, 'M'),
+                              {}, -1);
+            QCoro::Task<> running = controller->downloadAndInstall(server.url());
+            const QString path = controller->installerPath();
+            QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("update_installer.exe"));
+            const QString folder = QFileInfo(path).absolutePath();
+            QCOMPARE(QFileInfo(folder).absolutePath(),
+                     QFileInfo(_temporary->path()).absoluteFilePath());
+            QVERIFY2(QFileInfo(folder).fileName().startsWith(QStringLiteral("orvet-update-")),
+                     qPrintable(folder));
+            QVERIFY(!folders.contains(folder));
+            folders << folder;
+#ifndef Q_OS_WIN
+            QCOMPARE(QFileInfo(folder).permissions() &
+                         ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 #endif
+            QTRY_COMPARE(QFileInfo(path).size(), 1000);
+            controller->cancelDownload();
+            awaitTask(std::move(running));
+            QVERIFY(!QFileInfo::exists(folder));
+        }
+    }
+
+    // A folder planted beforehand where the installer once went, open to
+    // others and holding a file of that name, is not used.
+    void plantedFolderIsNotUsed()
+    {
+        const QString planted = _temporary->filePath(QStringLiteral("orvet-update-0"));
+        QVERIFY(QDir().mkpath(planted));
+        QVERIFY(QFile::setPermissions(planted, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::WriteOther | QFile::ExeOther));
+        const QString plantedFile = planted + QStringLiteral("/update_installer.exe");
+        {
+            QFile file(plantedFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(40000, 'x'));
+        }
+        const QByteArray bytes = installerBytes(QStringLiteral("signed.exe"));
+        _installerResponse = LoopbackServer::response(200, bytes, "application/octet-stream");
+        const auto controller = makeController();
+
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+
+        QCOMPARE(controller->downloadFailures(), 0);
+        QVERIFY(QFileInfo(controller->installerPath()).absolutePath() != planted);
+        QCOMPARE(readFile(_temporary->filePath(QStringLiteral("installer-ran"))), bytes);
+        QCOMPARE(readFile(plantedFile), QByteArray(40000, 'x'));
+    }
 
     void success_data()
     {
@@ -591,32 +648,31 @@ private Q_SLOTS:
         QCOMPARE(_runner->runs, 1);
         QVERIFY(_runner->windowWasCompact); // switched before the run
         QCOMPARE(_runner->processExitCode, installerExitCode);
-        QCOMPARE(readFile(_temporary->filePath(QStringLiteral("installer-ran"))),
-                 controller->installerPath().toUtf8());
+        QCOMPARE(readFile(_temporary->filePath(QStringLiteral("installer-ran"))), bytes);
         QCOMPARE(readFile(controller->installerPath()), bytes);
         QCOMPARE(_exitCodes, QList<int>{0});
         QVERIFY(controller->isDownloading()); // installing, until the process ends
     }
 
+    // A new attempt never meets the file of an earlier one: the refused
+    // file went with its folder, the new one is received afresh elsewhere.
     void earlierFileIsReplaced()
     {
+        _installerResponse = LoopbackServer::response(200, installerBytes("tampered.exe"),
+                                                      "application/octet-stream");
         const auto controller = makeController();
-        const QString path = controller->installerPath();
-        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile::setPermissions(QFileInfo(path).absolutePath(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        {
-            QFile earlier(path);
-            QVERIFY(earlier.open(QIODevice::WriteOnly));
-            earlier.write(QByteArray(40000, 'x')); // longer than the new one
-        }
+        awaitTask(controller->downloadAndInstall(installerUrl()));
+        QCOMPARE(controller->downloadFailures(), 1);
+        const QString earlier = controller->installerPath();
+        QVERIFY(!QFileInfo::exists(QFileInfo(earlier).absolutePath()));
+
         const QByteArray bytes = installerBytes(QStringLiteral("signed.exe"));
         _installerResponse = LoopbackServer::response(200, bytes, "application/octet-stream");
-
         awaitTask(controller->downloadAndInstall(installerUrl()));
 
         QCOMPARE(_runner->runs, 1);
-        QCOMPARE(readFile(path), bytes);
+        QVERIFY(controller->installerPath() != earlier);
+        QCOMPARE(readFile(controller->installerPath()), bytes);
     }
 
     void downloadFailures_data()
@@ -692,6 +748,7 @@ private Q_SLOTS:
         QCOMPARE(windowCalls(), QStringList());
         QVERIFY(!_parametre->isMinimized());
         QVERIFY(!QFile::exists(controller->installerPath()));
+        QVERIFY(!QFileInfo::exists(QFileInfo(controller->installerPath()).absolutePath()));
         QVERIFY(_exitCodes.isEmpty());
     }
 
@@ -747,7 +804,75 @@ private Q_SLOTS:
         QCOMPARE(windowCalls(), QStringList());
         QVERIFY(!_parametre->isMinimized());
         QVERIFY(!QFile::exists(controller->installerPath()));
+        QVERIFY(!QFileInfo::exists(QFileInfo(controller->installerPath()).absolutePath()));
         QVERIFY(_exitCodes.isEmpty());
+    }
+
+    void changedBetweenCheckAndRun_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another file renamed over it") << "rename";
+        QTest::newRow("deleted") << "delete";
+        QTest::newRow("its folder renamed") << "folder";
+#ifdef Q_OS_WIN
+        // Elsewhere the user's own programs may write into the user's files
+        // (the private folder keeps the other users out); Windows refuses it
+        // while the installer is held.
+        QTest::newRow("written in place") << "write";
+#endif
+    }
+
+    // Another program of the user's tries to change the installer by its
+    // name once it has been checked: on Windows the hold refuses it; elsewhere
+    // the change may happen, and what runs is still the file checked.
+    void changedBetweenCheckAndRun()
+    {
+        QFETCH(QString, change);
+        const QByteArray bytes = installerBytes(QStringLiteral("signed.exe"));
+        _installerResponse = LoopbackServer::response(200, bytes, "application/octet-stream");
+        const QString decoy = _temporary->filePath(QStringLiteral("decoy.exe"));
+        TamperingVerifier verifier(*_verifier, [&](const QString &path) {
+            const QString folder = QFileInfo(path).absolutePath();
+            std::error_code error;
+            if (change == QLatin1String("rename")) {
+                QFile file(decoy);
+                if (!file.open(QIODevice::WriteOnly) ||
+                    file.write(installerBytes(QStringLiteral("unsigned.exe"))) <= 0)
+                    return false;
+                file.close();
+                std::filesystem::rename(decoy.toStdWString(), path.toStdWString(), error);
+                return !error;
+            }
+            if (change == QLatin1String("delete"))
+                return QFile::remove(path);
+            if (change == QLatin1String("folder"))
+                return QDir().rename(folder, folder + QStringLiteral("-moved"));
+            QFile file(path);
+            return file.open(QIODevice::ReadWrite) && file.write("MZ-changed") > 0;
+        });
+        UpdatePlatform platform = testPlatform();
+        platform.verifier = &verifier;
+#ifdef Q_OS_WIN
+        PlatformInstallerRunner windowsRunner; // the installer itself, held as it starts
+        platform.installerRunner = &windowsRunner;
+#endif
+        UpdateController controller(UpdateSettings{QUrl(_server->root())}, platform);
+
+        awaitTask(controller.downloadAndInstall(installerUrl()));
+
+        QVERIFY(verifier.changed.has_value());
+#ifdef Q_OS_WIN
+        QCOMPARE(*verifier.changed, false);
+        QCOMPARE(verifier.bytesAfterChange, bytes);
+        // Where the test signature is trusted, the installer then ran.
+        if (verifier.verdict == std::nullopt)
+            QCOMPARE(_exitCodes, QList<int>{0});
+#else
+        QCOMPARE(*verifier.changed, true);
+        QCOMPARE(verifier.verdict, std::nullopt);
+        QCOMPARE(readFile(_temporary->filePath(QStringLiteral("installer-ran"))), bytes);
+        QCOMPARE(_exitCodes, QList<int>{0});
+#endif
     }
 
 #ifdef Q_OS_WIN
@@ -768,7 +893,7 @@ private Q_SLOTS:
     }
 #else
     // Off Windows the production runner cannot run a Windows installer: it
-    // says so before the window is switched, and the verified file stays.
+    // says so before the window is switched.
     void platformRunnerRefusesBeforeTheSwitch()
     {
         _installerResponse =

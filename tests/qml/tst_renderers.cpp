@@ -162,7 +162,7 @@ void TestRenderers::sameOnBoth_data()
 {
     QTest::addColumn<QString>("screen");
     for (const char *screen : {"results", "entry-menu", "field-menu", "full-text", "drawer", "update",
-                               "mascot", "message"})
+                               "update-compact", "mascot", "message"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 

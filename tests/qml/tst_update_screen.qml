@@ -5,7 +5,8 @@ import OrvetTest
 
 // The update screen: offered for another version, its inert minimise
 // control, its button without an address, the message of a failed download,
-// the cancel of a download, and its title bar that moves the window.
+// the cancel of a download, its title bar that moves the window, and its
+// layout in the compact square.
 TestCase {
     id: testCase
     name: "UpdateScreen"
@@ -20,6 +21,13 @@ TestCase {
             width: 800
             height: 500
         }
+    }
+
+    // A test that stopped half-way leaves no download running.
+    function cleanup() {
+        UpdateController.cancelDownload()
+        tryCompare(UpdateController, "isDownloading", false)
+        TestSupport.setInstallerDelay(0)
     }
 
     function checkWith(manifest) {
@@ -178,5 +186,72 @@ TestCase {
         wait(AppShell.doubleClickInterval + 50)
         mouseDoubleClickSequence(bar, x, y)
         compare(maximised(), 2)
+    }
+
+    // Whether `inner`, as drawn, lies wholly inside `outer`.
+    function inside(inner, outer) {
+        const at = inner.mapToItem(outer, 0, 0)
+        return at.x >= 0 && at.y >= 0 && at.x + inner.width <= outer.width + 0.5
+               && at.y + inner.height <= outer.height + 0.5
+    }
+
+    function test_7_compactSquare_data() {
+        return [
+            {tag: "the compact square", width: 120, height: 120},
+            {tag: "a smaller square", width: 96, height: 96},
+            {tag: "narrower than the progress controls", width: 250, height: 500},
+        ]
+    }
+
+    // Once the download has started, a window too small for its controls
+    // (the compact square while the installer runs) shows the mascot and a
+    // short text, whole and apart; the full layout comes back with the room.
+    function test_7_compactSquare(data) {
+        const root = createTemporaryObject(rootComponent, testCase)
+        const compact = findChild(root, "compactUpdate")
+        const full = findChild(root, "fullLayout")
+        // Before the download the button stays, whatever the size.
+        root.width = data.width
+        root.height = data.height
+        verify(!compact.visible)
+        verify(findChild(root, "downloadButton") !== null)
+
+        root.width = 800
+        root.height = 500
+        TestSupport.setInstallerDelay(20000)
+        mouseClick(findChild(root, "downloadButton"))
+        tryCompare(UpdateController, "isDownloading", true)
+        verify(!compact.visible)
+        verify(full.visible)
+
+        root.width = data.width
+        root.height = data.height
+        verify(compact.visible)
+        verify(!full.visible)
+        verify(!findChild(root, "updateBar").visible)
+        compare(compact.parent.color, Theme.darkBlue)
+        const text = findChild(compact, "compactText")
+        compare(text.text, "Mise à jour en cours…")
+        verify(!text.truncated)
+        verify(text.contentWidth <= text.width + 0.5)
+        verify(text.contentHeight <= text.height + 0.5)
+        verify(inside(text, root), "the text lies inside the window")
+        const mascot = findChild(compact, "compactMascot")
+        tryCompare(mascot, "status", Image.Ready)
+        verify(mascot.paintedHeight >= 40, "the mascot is drawn: " + mascot.paintedHeight)
+        verify(inside(mascot, root), "the mascot lies inside the window")
+        verify(mascot.mapToItem(root, 0, 0).y + mascot.height <= text.mapToItem(root, 0, 0).y + 0.5,
+               "the mascot stands above the text")
+
+        // With the room back, the full layout and its cancel control.
+        root.width = 800
+        root.height = 500
+        verify(!compact.visible)
+        verify(full.visible)
+        const cancel = findChild(root, "cancelButton")
+        tryVerify(() => cancel.enabled)
+        mouseClick(cancel)
+        tryCompare(UpdateController, "isDownloading", false)
+        TestSupport.setInstallerDelay(0)
     }
 }

@@ -39,6 +39,14 @@ TestCase {
     }
 
     Component {
+        id: compactUpdateComponent
+        UpdateScreen {
+            width: 120
+            height: 120
+        }
+    }
+
+    Component {
         id: mascotComponent
         MinSizeApp {
             width: 120
@@ -272,5 +280,23 @@ TestCase {
         tryVerify(() => window.visible && window.contentItem.width > 0)
         waitForRendering(window.contentItem)
         shoot(window.contentItem, "message")
+    }
+
+    // The update screen in the compact square, while the installer is on
+    // its way.
+    function test_9_updateCompact() {
+        TestSupport.setManifest(200, '{"version": "2.0.0", "url": "' + TestSupport.portalRoot()
+                                + '/downloads/update_installer.exe"}')
+        UpdateController.startCheckForUpdate()
+        tryCompare(UpdateController, "isChecking", false)
+        TestSupport.setInstallerDelay(20000)
+        UpdateController.startDownloadAndInstall()
+        tryCompare(UpdateController, "isDownloading", true)
+        const screen = createTemporaryObject(compactUpdateComponent, testCase)
+        verify(child(screen, "compactUpdate").visible)
+        shoot(screen, "update-compact")
+        UpdateController.cancelDownload()
+        tryCompare(UpdateController, "isDownloading", false)
+        TestSupport.setInstallerDelay(0)
     }
 }
