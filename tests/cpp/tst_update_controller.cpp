@@ -91,10 +91,13 @@ public:
 
 private:
 #ifdef Q_OS_WIN
+    // What the program to run holds, as the shell's `cat` copies it elsewhere.
     void writeMarker(const QString &path) const
     {
+        QFile program(path);
         QFile marker(_marker);
-        if (!marker.open(QIODevice::WriteOnly) || marker.write(path.toUtf8()) < 0)
+        if (!program.open(QIODevice::ReadOnly) || !marker.open(QIODevice::WriteOnly) ||
+            marker.write(program.readAll()) < 0)
             throw std::runtime_error("the marker could not be written");
     }
 #endif
