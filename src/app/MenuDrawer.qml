@@ -7,6 +7,8 @@ import Orvet
 Drawer {
     id: drawer
     objectName: "menuDrawer"
+    // What a screen reader says as it opens, rather than its first label.
+    Accessible.name: "Menu"
 
     width: 400
     edge: Qt.LeftEdge

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Orvet
 
 // The whole text of one hit, highlighted, in a modal dialog. Ctrl+F opens a
@@ -30,8 +31,10 @@ Dialog {
 
     function openFindBar() {
         findBar.visible = true
-        findField.selectAll()
+        // The keyboard first, then the selection: a screen reader that hears
+        // of a caret in a field without the focus never says the field.
         findField.forceActiveFocus()
+        findField.selectAll()
     }
 
     function closeFindBar() {
@@ -105,9 +108,12 @@ Dialog {
         }
     }
 
+    // Outside the dialog: a notification inside it is read after the
+    // dialog's name and labels, the count among them, which says it twice.
     Announcer {
         id: findAnnouncer
         objectName: "findAnnouncer"
+        parent: T.Overlay.overlay
     }
 
     // While a word is typed, its count is told once the typing pauses

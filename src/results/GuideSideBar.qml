@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Orvet
 
 // The guide side bar: "Tous" on top, then one row per guide with its number
@@ -75,7 +76,7 @@ Item {
         height: parent.height
         spacing: 4
 
-        AbstractButton {
+        T.RadioButton {
             id: tousButton
             objectName: "tousButton"
             Layout.alignment: Qt.AlignLeft
@@ -87,7 +88,10 @@ Item {
             ToolTip.visible: hovered || visualFocus
             ToolTip.delay: hovered ? 500 : 0
             ToolTip.text: "Tous les Socles"
-            Accessible.role: Accessible.Button
+            // The first of the guides' choices (see GuideRow).
+            checkable: false
+            autoExclusive: false
+            checked: bar.selectedKey === undefined
             Accessible.name: "Tous les Socles"
             Accessible.selectable: true
             Accessible.selected: bar.selectedKey === undefined
