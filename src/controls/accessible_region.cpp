@@ -1,5 +1,7 @@
 #include "accessible_region.h"
 
+#include "accessible_text.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QQmlContext>
@@ -114,6 +116,8 @@ AccessibleRegion::AccessibleRegion(QQuickItem *parent)
         QAccessible::installFactory(&regionFactory);
         return true;
     }();
+    // Every screen has a region: the texts read by lines are made after it.
+    installAccessibleTextFactory();
     Q_UNUSED(installed)
 }
 

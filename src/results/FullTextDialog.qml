@@ -234,6 +234,8 @@ Dialog {
             // blocks of its whole height.
             implicitHeight: Math.min(contentHeight, dialog._mostHeight)
             textRightPadding: 14
+            // Read line by line with the arrows, as a document.
+            caretShown: true
             scrollBarName: "Faire défiler le texte complet"
             blocks: TextBlocks {
                 text: dialog.content

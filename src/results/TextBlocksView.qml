@@ -103,6 +103,53 @@ ListView {
         positionViewAtBeginning()
         return true
     }
+    // The caret, where the arrows read from when it is shown: a position in
+    // the whole text, in the block that then holds the keyboard.
+    property int caretPosition: 0
+    // Whether Up and Down move the caret a line (the dialog's text) rather
+    // than scroll (a hit's text in the list, which moves the rows past its
+    // ends).
+    property bool caretShown: false
+
+    // Moves the caret a line up or down (`direction` -1 or 1), into the next
+    // block past a block's end; whether it moved.
+    function _caretLine(direction: int): bool {
+        if (!blocks || count === 0)
+            return false
+        const at = positionRectangle(caretPosition)
+        const target = direction > 0 ? at.y + at.height + lineHeight / 2 : at.y - lineHeight / 2
+        if (target < originY || target > originY + contentHeight)
+            return false
+        const block = itemAt(Math.max(0, at.x), target) as TextBlockItem
+        if (!block)
+            return false
+        const local = block.positionAt(at.x - block.x, target - block.y)
+        _placeCaret(block, block.start + Math.min(block.shownLength, local))
+        return true
+    }
+
+    function _placeCaret(block: TextBlockItem, position: int) {
+        caretPosition = position
+        block.cursorPosition = position - block.start
+        block.forceActiveFocus(Qt.TabFocusReason)
+        const at = positionRectangle(position)
+        if (at.y < contentY)
+            contentY = at.y
+        else if (at.y + at.height > contentY + height)
+            contentY = at.y + at.height - height
+    }
+
+    // The keyboard comes to the text: the caret shows where it was.
+    onActiveFocusChanged: {
+        if (activeFocus && caretShown && blocks && count > 0) {
+            const index = blocks.blockAt(caretPosition)
+            positionViewAtIndex(index, ListView.Contain)
+            const block = itemAtIndex(index) as TextBlockItem
+            if (block)
+                _placeCaret(block, caretPosition)
+        }
+    }
+
     function _toBottom(): bool {
         if (contentHeight <= height || contentY >= originY + contentHeight - height - 0.5)
             return false
@@ -167,6 +214,9 @@ ListView {
             list.copy()
         } else if (event.matches(StandardKey.SelectAll)) {
             list.selectAll()
+        } else if (list.caretShown && (event.key === Qt.Key_Down || event.key === Qt.Key_Up)) {
+            event.accepted = list._caretLine(event.key === Qt.Key_Down ? 1 : -1)
+            return
         } else if (event.key === Qt.Key_Down) {
             event.accepted = list._scrollBy(list.lineHeight)
             return

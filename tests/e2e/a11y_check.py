@@ -349,7 +349,7 @@ class Check:
         if not texts:
             self.fail(label, "reached", f"the text {name!r} is not in the tree")
             return
-        said = [c for c in texts[0].children if c.role == pyatspi.ROLE_LABEL and c.showing
+        said = [c for c in texts[0].children if c.role in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT) and c.showing
                 and (c.text.strip() or c.name.strip())]
         if not said:
             self.fail(label, "readable", f"the text {name!r} has nothing to read")
