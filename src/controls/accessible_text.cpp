@@ -4,7 +4,6 @@
 #include <QAccessibleObject>
 #include <QQuickItem>
 #include <QQuickWindow>
-
 #include <utility>
 
 namespace orvet {
@@ -17,10 +16,7 @@ namespace {
 class LineTextInterface : public QAccessibleObject, public QAccessibleTextInterface
 {
 public:
-    explicit LineTextInterface(QQuickItem *item)
-        : QAccessibleObject(item)
-    {
-    }
+    explicit LineTextInterface(QQuickItem *item) : QAccessibleObject(item) {}
 
     [[nodiscard]] QQuickItem *item() const { return static_cast<QQuickItem *>(object()); }
 
@@ -67,7 +63,10 @@ public:
         return state;
     }
 
-    [[nodiscard]] QRect rect() const override { return toScreen(QRectF(0, 0, item()->width(), item()->height())); }
+    [[nodiscard]] QRect rect() const override
+    {
+        return toScreen(QRectF(0, 0, item()->width(), item()->height()));
+    }
 
     // What it says is its text, not a name.
     [[nodiscard]] QString text(QAccessible::Text) const override { return {}; }
@@ -77,16 +76,22 @@ public:
     [[nodiscard]] QString text(int startOffset, int endOffset) const override
     {
         QString text;
-        QMetaObject::invokeMethod(item(), "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, startOffset),
-                                  Q_ARG(int, endOffset));
+        QMetaObject::invokeMethod(item(), "getText", Q_RETURN_ARG(QString, text),
+                                  Q_ARG(int, startOffset), Q_ARG(int, endOffset));
         return text;
     }
 
     [[nodiscard]] int characterCount() const override { return item()->property("length").toInt(); }
 
-    [[nodiscard]] int cursorPosition() const override { return item()->property("cursorPosition").toInt(); }
+    [[nodiscard]] int cursorPosition() const override
+    {
+        return item()->property("cursorPosition").toInt();
+    }
 
-    void setCursorPosition(int position) override { item()->setProperty("cursorPosition", position); }
+    void setCursorPosition(int position) override
+    {
+        item()->setProperty("cursorPosition", position);
+    }
 
     [[nodiscard]] int selectionCount() const override
     {
@@ -108,7 +113,10 @@ public:
     void setSelection(int, int, int) override {}
     void scrollToSubstring(int, int) override {}
 
-    [[nodiscard]] QRect characterRect(int offset) const override { return toScreen(positionRectangle(offset)); }
+    [[nodiscard]] QRect characterRect(int offset) const override
+    {
+        return toScreen(positionRectangle(offset));
+    }
 
     [[nodiscard]] int offsetAtPoint(const QPoint &point) const override
     {
@@ -125,11 +133,12 @@ public:
         return {};
     }
 
-    [[nodiscard]] QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                                       int *endOffset) const override
+    [[nodiscard]] QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                       int *startOffset, int *endOffset) const override
     {
         if (boundaryType != QAccessible::LineBoundary)
-            return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+            return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset,
+                                                          endOffset);
         std::tie(*startOffset, *endOffset) = lineAt(offset);
         return text(*startOffset, *endOffset);
     }
@@ -138,7 +147,8 @@ public:
                                            int *startOffset, int *endOffset) const override
     {
         if (boundaryType != QAccessible::LineBoundary)
-            return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,
+                                                              endOffset);
         const int lineStart = lineAt(offset).first;
         if (lineStart <= 0) {
             *startOffset = *endOffset = -1;
@@ -148,11 +158,12 @@ public:
         return text(*startOffset, *endOffset);
     }
 
-    [[nodiscard]] QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                                          int *endOffset) const override
+    [[nodiscard]] QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                          int *startOffset, int *endOffset) const override
     {
         if (boundaryType != QAccessible::LineBoundary)
-            return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+            return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset,
+                                                             endOffset);
         const int lineEnd = lineAt(offset).second;
         if (lineEnd >= characterCount()) {
             *startOffset = *endOffset = -1;
@@ -169,15 +180,16 @@ private:
     [[nodiscard]] QRectF positionRectangle(int position) const
     {
         QRectF rect;
-        QMetaObject::invokeMethod(item(), "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, position));
+        QMetaObject::invokeMethod(item(), "positionToRectangle", Q_RETURN_ARG(QRectF, rect),
+                                  Q_ARG(int, position));
         return rect;
     }
 
     [[nodiscard]] int positionAt(qreal x, qreal y) const
     {
         int position = 0;
-        QMetaObject::invokeMethod(item(), "positionAt", Q_RETURN_ARG(int, position), Q_ARG(qreal, x),
-                                  Q_ARG(qreal, y));
+        QMetaObject::invokeMethod(item(), "positionAt", Q_RETURN_ARG(int, position),
+                                  Q_ARG(qreal, x), Q_ARG(qreal, y));
         return position;
     }
 

@@ -211,6 +211,10 @@ class Check:
             subprocess.run(["xdotool", "key", k], check=True)
             time.sleep(0.3)
 
+    def click(self, x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"],
+                       check=True)
+
     def type(self, text):
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=False)
         subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
@@ -228,10 +232,13 @@ class Check:
                 return None
             time.sleep(0.2)
 
-    def step(self, label, keys=(), text=None, expect=(), once=(), never=(), settle=1.0, timeout=15.0):
+    def step(self, label, keys=(), text=None, click=None, expect=(), once=(), never=(), settle=1.0,
+             timeout=15.0):
         """Plays a step and checks what Orca says: each pattern of `expect`
         is said, each of `once` exactly once, none of `never`."""
         since = self.speech.mark(label)
+        if click is not None:
+            self.click(*click)
         if text is not None:
             self.type(text)
         self.key(*keys)
@@ -276,6 +283,10 @@ class Check:
 def task(check):
     check.wait_said(0, r"^Que recherchez-vous \? text", "the search field at start", timeout=30)
 
+    # The side menu, opened with the mouse, is named; closed from the keyboard.
+    check.step("side menu", click=(28, 26), expect=[r"^Menu dialog"])
+    check.step("side menu closed", keys=["ctrl+l"], expect=[r"^Que recherchez-vous \? text"])
+
     check.step("search", text="agent", keys=["Return"], once=[COUNT])
 
     # Solr stops: the failure note is said, not the count of the hits still shown.
@@ -302,8 +313,15 @@ def task(check):
 
     # The full text: read line by line.
     check.step("menu", keys=["Menu"], expect=[r"Voir texte complet"])
-    check.step("full text", keys=["Return"], expect=[r"Texte complet"])
-    check.step("next line", keys=["Down"], expect=[r"\w{3,}"])
+    said = check.step("full text", keys=["Return"], expect=[r"Texte complet dialog", r"^read only text"])
+    # The text's first line follows its role.
+    first = said[said.index("read only text.") + 1] if said[-1] != "read only text." else ""
+    if len(first) < 20:
+        check.fail(f"full text: the first line was not said: {said}")
+    said = check.step("next line", keys=["Down"], expect=[r".{20,}"])
+    if first in said:
+        check.fail(f"next line: Down said the first line again: {said}")
+    check.step("previous line", keys=["Up"], expect=["^" + re.escape(first) + "$"])
 
     # Find: the field is said, then each count once.
     check.step("find field", keys=["ctrl+f"], expect=[r"Rechercher dans le texte"])
