@@ -43,11 +43,13 @@ Popup {
 
     onAboutToHide: announcer.hush()
 
-    // Outside the popup, which hides it unseen when it closes.
+    // Outside the popup, which hides it unseen when it closes, and outside
+    // the overlay, which an item of its own keeps shown over the window, in
+    // the way of the mouse: in the window's content under it.
     Announcer {
         id: announcer
         objectName: "messageAnnouncer"
-        parent: bar.parent
+        parent: bar.parent ? bar.parent.parent : null
     }
 
     contentItem: Column {

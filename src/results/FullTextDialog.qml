@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Orvet
 
 // The whole text of one hit, highlighted, in a modal dialog. Ctrl+F opens a
@@ -108,12 +107,13 @@ Dialog {
         }
     }
 
-    // Outside the dialog: a notification inside it is read after the
-    // dialog's name and labels, the count among them, which says it twice.
+    // Outside the dialog, beside it in the window's content: a notification
+    // inside it is read after the dialog's name and labels, the count among
+    // them, which says it twice.
     Announcer {
         id: findAnnouncer
         objectName: "findAnnouncer"
-        parent: T.Overlay.overlay
+        parent: dialog.parent
     }
 
     // While a word is typed, its count is told once the typing pauses

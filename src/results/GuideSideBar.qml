@@ -88,7 +88,10 @@ Item {
             ToolTip.visible: hovered || visualFocus
             ToolTip.delay: hovered ? 500 : 0
             ToolTip.text: "Tous les Socles"
-            // The first of the guides' choices (see GuideRow).
+            // The first of the guides' choices (see GuideRow). The template
+            // gives no size of its own: its picture's.
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
             checkable: false
             autoExclusive: false
             checked: bar.selectedKey === undefined

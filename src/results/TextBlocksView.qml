@@ -195,6 +195,9 @@ ListView {
 
     delegate: TextBlockItem {
         width: list.width - list.textRightPadding
+        // The block that holds the caret has the keyboard; the keys are the
+        // view's (a copy or a line move goes across blocks).
+        Keys.forwardTo: [list]
         selectionFrom: Math.max(0, list.selectionStart - start)
         selectionTo: Math.min(shownLength, list.selectionEnd - start)
         // Every block has the same lines: the first one laid out tells.

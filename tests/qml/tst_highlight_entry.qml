@@ -324,7 +324,9 @@ TestCase {
         const count = findChild(dialog.contentItem, "findCount")
         const text = findChild(dialog.contentItem, "dialogText")
         // The count is told to a screen reader, the keyboard staying in the field.
-        const told = child(dialog.contentItem, "findAnnouncer")
+        // Outside the dialog, which a screen reader would name before it.
+        const told = child(dialog.parent, "findAnnouncer")
+        compare(told.parent, dialog.parent)
         compare(told.Accessible.role, Accessible.Notification)
         announcerSpy.target = told
         compare(bar.visible, false)
