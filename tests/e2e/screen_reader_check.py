@@ -336,7 +336,17 @@ def task(check):
     # Back to the results, and a further page: its count said once.
     check.step("back", keys=["Escape"], expect=[r"Résultats"])
     check.step("to the button", keys=["Home", "Up"], expect=[r"Voir plus de résultats"])
-    check.step("further page", keys=["Return"], once=[COUNT + r"|Aucun nouveau résultat"], settle=2.0)
+    check.step("further page", keys=["Return"], once=[COUNT], settle=2.0)
+
+    # A further page with nothing new for the chosen guide: that is said,
+    # once, and the count, unchanged, is not said again.
+    check.key("ctrl+l")
+    check.step("second search", text="formation", keys=["Return"], once=[COUNT])
+    # The guide chosen before stays chosen, and is read so.
+    check.step("first guide", keys=["Down", "Left"], expect=[r"^selected radio button"])
+    check.step("to the button again", keys=["Right", "Home", "Up"], expect=[r"Voir plus de résultats"])
+    check.step("nothing new", keys=["Return"], once=[r"Aucun nouveau résultat pour ce guide"], never=[COUNT],
+               settle=2.0)
 
 
 def main():
