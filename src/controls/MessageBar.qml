@@ -42,6 +42,8 @@ Popup {
     }
 
     onAboutToHide: announcer.hush()
+    // Hushed before it goes too (see Announcer.hush).
+    Component.onDestruction: announcer.hush()
 
     // Outside the popup, which hides it unseen when it closes, and outside
     // the overlay, which an item of its own keeps shown over the window, in
