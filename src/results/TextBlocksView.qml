@@ -128,6 +128,17 @@ ListView {
         return true
     }
 
+    // Puts the caret at `position` of the whole text, its block built first.
+    function _caretTo(position: int) {
+        if (!blocks || count === 0)
+            return
+        const target = Math.max(0, Math.min(position, blocks.length))
+        positionRectangle(target)
+        const block = itemAtIndex(blocks.blockAt(target)) as TextBlockItem
+        if (block)
+            _placeCaret(block, target)
+    }
+
     function _placeCaret(block: TextBlockItem, position: int) {
         caretPosition = position
         block.cursorPosition = position - block.start
@@ -220,6 +231,19 @@ ListView {
         } else if (list.caretShown && (event.key === Qt.Key_Down || event.key === Qt.Key_Up)) {
             event.accepted = list._caretLine(event.key === Qt.Key_Down ? 1 : -1)
             return
+        } else if (list.caretShown && (event.key === Qt.Key_PageDown || event.key === Qt.Key_PageUp
+                                       || event.key === Qt.Key_Home || event.key === Qt.Key_End)) {
+            // A page, or an end: the caret goes along, to the first line shown.
+            if (event.key === Qt.Key_Home) {
+                list._caretTo(0)
+            } else if (event.key === Qt.Key_End) {
+                list._caretTo(list.blocks.length)
+            } else {
+                const page = list.height - list.lineHeight
+                list._scrollBy(event.key === Qt.Key_PageDown ? page : -page)
+                list.forceLayout()
+                list._caretTo(list.positionAt(1, list.lineHeight / 2))
+            }
         } else if (event.key === Qt.Key_Down) {
             event.accepted = list._scrollBy(list.lineHeight)
             return
@@ -264,6 +288,9 @@ ListView {
             if (event.button === Qt.RightButton)
                 return
             const at = list.positionAt(event.x, event.y)
+            // The caret, where the arrows read from, goes where the click is.
+            if (list.caretShown)
+                list._caretTo(at)
             if (event.modifiers & Qt.ShiftModifier) {
                 _anchor = at < list.selectionStart ? list.selectionEnd : list.selectionStart
                 list.select(_anchor, at)
