@@ -293,7 +293,7 @@ def task(check):
     check.relays[SOLR_PORT].down()
     check.key("ctrl+l")
     check.step("failed search", text="paie", keys=["Return"],
-               expect=[r"(?i)solr|serveur|recherche"], never=[COUNT], settle=2.0, timeout=40)
+               expect=[r"^notification Le serveur de recherche est injoignable"], never=[COUNT], settle=2.0, timeout=40)
     check.relays[SOLR_PORT].up()
     check.key("ctrl+l")
     check.step("search again", text="agent", keys=["Return"], once=[COUNT])
