@@ -582,12 +582,13 @@ TestCase {
         compare(text.caretPosition, 0)
         compare(first.cursorVisible, true)
 
-        for (const key of data.keys)
-            keyClick(key)
-        // Where the line starts, from the block's own layout.
+        // Where the line starts, from the block's own layout (read before
+        // the keys: the first block may go as the text scrolls).
         const lineHeight = first.positionToRectangle(0).height
         const expected = data.line < 0 ? text.blocks.length
                                        : first.positionAt(0, lineHeight * (data.line + 0.5))
+        for (const key of data.keys)
+            keyClick(key)
         compare(text.caretPosition, expected)
         const block = text.itemAtIndex(text.blocks.blockAt(expected))
         verify(block.activeFocus)
