@@ -8,9 +8,12 @@
 //   installer, cancelled: the same, "Annuler" pressed after 0.2 s: how
 //     long the cancel takes to end the download;
 //   answer, gzip bomb: a search answer of 4 GiB once inflated, compressed
-//     about 20 to 1 (under the network layer's own ratio guard).
+//     about 20 to 1 (under the network layer's own ratio guard);
+//   answer, gzip bomb of a high ratio: the same compressed about 1000 to 1,
+//     as a run of one byte deflates.
 //
-//   bench_hostile_transfers [seconds an endless download may run (10)] [endless|cancel|bomb]
+//   bench_hostile_transfers [seconds an endless download may run (10)]
+//                           [endless|cancel|bomb|ratio]
 //
 // One scenario per run gives each its own peak: the memory a scenario took
 // is not always given back before the next.
@@ -33,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -66,6 +70,9 @@ class HostileServer : public QObject
 {
 public:
     int bombPieces = 4096;
+    // Pieces of one repeated byte, inflating about 1000 to 1, rather than
+    // plausible text; set before the request.
+    std::atomic<bool> highRatio = false;
 
     quint16 listen()
     {
@@ -90,16 +97,17 @@ private:
             socket->deleteLater();
         });
         const auto fill = [this, socket, sent, bomb] {
+            const gzip_body::Stream &gzip = highRatio ? _highRatio : _gzip;
             static const QByteArray filler(1024 * 1024, 'X');
             while (socket->state() == QAbstractSocket::ConnectedState &&
                    socket->bytesToWrite() < 4 * 1024 * 1024) {
                 if (!*bomb) {
                     socket->write(filler);
                 } else if (*sent < bombPieces - 1) {
-                    socket->write(_gzip.again);
+                    socket->write(gzip.again);
                     ++*sent;
                 } else {
-                    socket->write(_gzip.end(bombPieces));
+                    socket->write(gzip.end(bombPieces));
                     socket->disconnectFromHost();
                     return;
                 }
@@ -113,7 +121,7 @@ private:
             if (*bomb) {
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
                               "Content-Encoding: gzip\r\nConnection: close\r\n\r\n" +
-                              _gzip.start);
+                              (highRatio ? _highRatio : _gzip).start);
             } else {
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                               "Connection: close\r\n\r\n");
@@ -126,6 +134,7 @@ private:
 
     QTcpServer _server{this}; // a child: it moves to the server thread with its owner
     const gzip_body::Stream _gzip = gzip_body::stream(gzip_body::plausiblePiece());
+    const gzip_body::Stream _highRatio = gzip_body::stream(QByteArray(1024 * 1024, ' '));
 };
 
 } // namespace
@@ -192,7 +201,7 @@ int main(int argc, char *argv[])
         installer("installer, endless", endlessSeconds * 1000);
     if (runs("cancel"))
         installer("installer, cancelled after 0.2 s", 200);
-    if (!runs("bomb")) {
+    if (!runs("bomb") && !runs("ratio")) {
         QMetaObject::invokeMethod(server, [server] { delete server; });
         serverThread.quit();
         serverThread.wait();
@@ -204,18 +213,25 @@ int main(int argc, char *argv[])
         {{QStringLiteral("SOLR_USERNAME"), QStringLiteral("agent")},
          {QStringLiteral("SOLR_PASSWORD"), QStringLiteral("s3cret")}});
     const orvet::SolrApiClient client(network, orvet::Environment::instance(), QUrl(root));
-    resetPeak();
-    const double before = statusMiB("VmRSS:");
-    QElapsedTimer clock;
-    clock.start();
-    orvet::SearchFailureInfo failure;
-    const bool answered =
-        awaitTask(client.fetchSolrResponse(QStringLiteral("congés"), std::nullopt, &failure))
-            .has_value();
-    std::printf("  %-36s %6.2f s  RSS %6.1f -> peak %6.1f MiB\n      %s\n", "answer, gzip bomb",
-                double(clock.elapsed()) / 1000.0, before, statusMiB("VmHWM:"),
-                answered ? "read"
-                         : qPrintable(orvet::RechercheController::describeFailure(failure)));
+    const auto answer = [&](const char *what, bool highRatio) {
+        server->highRatio = highRatio;
+        resetPeak();
+        const double before = statusMiB("VmRSS:");
+        QElapsedTimer clock;
+        clock.start();
+        orvet::SearchFailureInfo failure;
+        const bool answered =
+            awaitTask(client.fetchSolrResponse(QStringLiteral("congés"), std::nullopt, &failure))
+                .has_value();
+        std::printf("  %-36s %6.2f s  RSS %6.1f -> peak %6.1f MiB\n      %s\n", what,
+                    double(clock.elapsed()) / 1000.0, before, statusMiB("VmHWM:"),
+                    answered ? "read"
+                             : qPrintable(orvet::RechercheController::describeFailure(failure)));
+    };
+    if (runs("bomb"))
+        answer("answer, gzip bomb", false);
+    if (runs("ratio"))
+        answer("answer, gzip bomb of a high ratio", true);
 
     QMetaObject::invokeMethod(server, [server] { delete server; });
     serverThread.quit();

@@ -59,10 +59,11 @@ MyApp::~MyApp()
 
 void MyApp::configureApplication()
 {
-    // Before the first window: without a GPU the software scene graph draws
-    // only what changed, where OpenGL on a CPU rasteriser redraws everything.
-    applySceneGraphBackend();
+    // Before the first window, after the name (it places the cache of the
+    // graphics trials): without a GPU the software scene graph draws only what
+    // changed, where OpenGL on a CPU rasteriser redraws everything.
     applyApplicationIdentity();
+    applySceneGraphBackend();
     const QLocale french(QLocale::French, QLocale::France);
     QLocale::setDefault(french);
     installToolkitTranslations(french);

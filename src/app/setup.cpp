@@ -3,13 +3,13 @@
 #include "app/global_summon.h"
 #include "app/message_window.h"
 #include "app/my_app.h"
+#include "core/console_output.h"
 #include "core/env_file.h"
 #include "window/global_shortcut.h"
 #include "window/window_manager.h"
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
-#include <cstdio>
 
 namespace orvet {
 
@@ -24,7 +24,7 @@ bool loadEnvironment()
     const QString message =
         *failure +
         QStringLiteral("\nIl doit contenir les lignes SOLR_USERNAME=… et SOLR_PASSWORD=….\n");
-    std::fputs(message.toLocal8Bit().constData(), stderr);
+    writeConsole(stderr, message);
     // Started from a desktop menu, nobody reads the console: say it in a window too.
     showMessageWindow(QStringLiteral("Orvet ne peut pas démarrer"), message.trimmed());
     return false;

@@ -10,7 +10,7 @@ Item {
     id: indicator
 
     property bool running: true
-    property color color: Theme.accentOpaque
+    property color color: Theme.blue
     // How long the lit dot stays on one place.
     property int stepInterval: 125
 

@@ -7,5 +7,5 @@ Rectangle {
     color: "transparent"
     radius: 4
     border.width: 2
-    border.color: Theme.accentOpaque
+    border.color: Theme.focusMark
 }

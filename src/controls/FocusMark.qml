@@ -11,6 +11,6 @@ Rectangle {
     radius: 4
     color: "transparent"
     border.width: 2
-    border.color: Theme.accentOpaque
+    border.color: Theme.focusMark
     visible: control !== null && control.visualFocus === true
 }

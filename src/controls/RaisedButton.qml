@@ -2,17 +2,17 @@ import QtQuick
 import QtQuick.Controls.Material
 import Orvet
 
-// The program's raised button: accent background, white text and icon. Its
+// The program's raised button: accent background, dark text and icon. Its
 // card, shadow and hover shade are plain rectangles, so that every scene
 // graph draws them alike: the style's own card is a layer with a shader
 // effect, which the software scene graph draws as nothing.
 Button {
     id: button
 
-    Material.foreground: "white"
+    Material.foreground: Theme.textOnAccent
     // Rises while pressed: one ring of shadow a level.
     Material.elevation: down ? 4 : 2
-    icon.color: "white"
+    icon.color: Theme.textOnAccent
     font.capitalization: Font.MixedCase
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

@@ -9,6 +9,6 @@ BesideToolTip {
 
     parent: control
     toLeft: true
-    visible: control !== null && control.hovered
+    shown: control !== null && control.hovered
     delay: 500
 }

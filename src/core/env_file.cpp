@@ -44,6 +44,34 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
+// One line's bytes: UTF-8 when they are valid UTF-8, Windows-1252 otherwise.
+QString decodeLine(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return fromWindows1252(bytes);
+}
+
+constexpr char16_t kByteOrderMark = 0xFEFF;
+
+// Only the white space of a keyboard: a no-break space (or any other) is a
+// character its writer typed on purpose, kept in a key or a value.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f';
+}
+
+QStringView trimBlanks(QStringView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
 constexpr QLatin1StringView kUserNameKey("SOLR_USERNAME");
 } // namespace
 
@@ -91,13 +119,25 @@ QString Environment::decode(const QByteArray &content)
         return utf16(QStringConverter::Utf16LE);
     if (content.startsWith("\xFE\xFF"))
         return utf16(QStringConverter::Utf16BE);
-    const QByteArrayView bytes =
-        content.startsWith("\xEF\xBB\xBF") ? QByteArrayView(content).sliced(3) : content;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromWindows1252(bytes);
+    // Files put end to end may bring a byte-order mark each.
+    QByteArrayView bytes = content;
+    while (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    // Line by line: a file written in one encoding and edited in another
+    // holds both, each line as its writer meant it. Line ends are ASCII,
+    // never inside a UTF-8 sequence.
+    QString text;
+    text.reserve(bytes.size());
+    while (!bytes.isEmpty()) {
+        qsizetype end = 0;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        text += decodeLine(bytes.first(end));
+        if (end < bytes.size())
+            text += QLatin1Char(bytes[end++]);
+        bytes = bytes.sliced(end);
+    }
+    return text;
 }
 
 QHash<QString, QString> Environment::parse(const QByteArray &content)
@@ -107,17 +147,21 @@ QHash<QString, QString> Environment::parse(const QByteArray &content)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
+        // A byte-order mark at a line's start is that of a file put after
+        // another one, or a second one at the start of the file.
+        while (line.startsWith(QChar(kByteOrderMark)))
+            line = line.sliced(1);
+        line = trimBlanks(line);
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         // Shell style: "export KEY=value".
-        if (line.startsWith(u"export") && line.size() > 6 && line[6].isSpace())
-            line = line.sliced(7).trimmed();
+        if (line.startsWith(u"export") && line.size() > 6 && isBlank(line[6]))
+            line = trimBlanks(line.sliced(7));
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0)
             continue;
-        const QString key = line.left(eq).trimmed().toString();
-        QStringView value = line.mid(eq + 1).trimmed();
+        const QString key = trimBlanks(line.left(eq)).toString();
+        QStringView value = trimBlanks(line.mid(eq + 1));
         if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
             value.back() == value.front())
             value = value.mid(1, value.size() - 2);
@@ -138,7 +182,9 @@ void Environment::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw EnvFileError(EnvFileError::Kind::Unreadable, path);
     const QByteArray content = file.readAll();
-    if (decode(content).trimmed().isEmpty())
+    QString text = decode(content);
+    text.remove(QChar(kByteOrderMark));
+    if (text.trimmed().isEmpty())
         throw EnvFileError(EnvFileError::Kind::Empty, path);
     QHash<QString, QString> values = parse(content);
     // Basic authentication joins user and password with ':', so a user name

@@ -51,15 +51,18 @@ public:
     // The first of searchPaths() that exists, or nothing.
     [[nodiscard]] static std::optional<QString> locate();
 
-    // The file's text: UTF-8 (with or without its byte-order mark), UTF-16
-    // little or big endian with its byte-order mark, and Windows-1252 (what
-    // Windows editors call ANSI) when the bytes are not valid UTF-8.
+    // The file's text: UTF-16 little or big endian with its byte-order mark;
+    // otherwise, after any run of UTF-8 byte-order marks, each line in UTF-8
+    // when its bytes are valid UTF-8 and in Windows-1252 (what Windows
+    // editors call ANSI) when they are not.
     static QString decode(const QByteArray &content);
 
     // Reads KEY=VALUE lines of decode(content), whatever their line ends
-    // (CRLF, LF or CR). Blank lines and lines beginning with # are ignored;
-    // "export " before a key is allowed; whitespace around key and value is
-    // trimmed; a value in matching single or double quotes is unquoted.
+    // (CRLF, LF or CR). Blank lines and lines beginning with # are ignored,
+    // as are byte-order marks at a line's start; "export " before a key is
+    // allowed; spaces and tabs around key and value are trimmed (any other
+    // space, such as a no-break space, is kept); a value in matching single
+    // or double quotes is unquoted.
     static QHash<QString, QString> parse(const QByteArray &content);
 
     // Throws EnvFileError when the file is missing, a folder, unreadable,

@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -85,11 +86,36 @@ namespace {
 
 // How much of a body the network layer may hold before we read it. Without a
 // bound it reads the socket as fast as the server sends, whatever we do with
-// the bytes; and it inflates each piece it holds in one go, so a compressed
-// body is held in smaller pieces: a piece under the layer's ratio guard
-// (40 to 1) then inflates to a few megabytes at most before we see it.
+// the bytes. It inflates each compressed piece it receives once to count its
+// bytes (into a scratch buffer, at a cost in time only), so a compressed body
+// is held in smaller pieces: at the most deflate allows (about 1000 to 1) a
+// piece then costs the inflating of some 64 MB before we see its size.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 constexpr qint64 kCompressedReadBufferBytes = 64 * 1024;
+// The most read from the reply at once: a compressed body is inflated as it
+// is read, and never further than the cap allows.
+constexpr qint64 kReadPieceBytes = 64 * 1024;
+
+// Moves what the reply holds into `body`, a piece at a time; false, with
+// `body` holding no more than maxBytes + 1 bytes, once the body exceeds
+// maxBytes (0 for no cap).
+bool readHeld(QNetworkReply &reply, QByteArray &body, qint64 maxBytes)
+{
+    while (reply.bytesAvailable() > 0) {
+        // The size of what the layer holds, already inflated when it counts
+        // ahead: over the cap, nothing of it needs reading.
+        if (maxBytes > 0 && body.size() + reply.bytesAvailable() > maxBytes)
+            return false;
+        const qint64 room = maxBytes > 0 ? maxBytes - body.size() + 1 : kReadPieceBytes;
+        const QByteArray piece = reply.read(std::min(kReadPieceBytes, room));
+        if (piece.isEmpty())
+            break;
+        body += piece;
+        if (maxBytes > 0 && body.size() > maxBytes)
+            return false;
+    }
+    return true;
+}
 
 bool isCompressed(const QNetworkReply &reply)
 {
@@ -135,6 +161,12 @@ Outcome outcomeOfError(QNetworkReply::NetworkError error, int status)
 QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest request,
                                  Limits limits)
 {
+    // With a cap, the size of what a compressed body inflates to is checked
+    // here, whatever its ratio: the network layer's own guard against
+    // decompression bombs, which would refuse a high ratio as a failure of
+    // its own, is left to requests without one.
+    if (limits.maxBytes > 0)
+        request.setDecompressedSafetyCheckThreshold(-1);
     // Never r->disconnect(): that would also cut Qt's own link to the
     // network thread, and an abort would then never reach it, leaving the
     // request to hold one of the host's connections. Our own connections
@@ -183,18 +215,39 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
         if (maxBytes > 0 && known && announced > maxBytes && !compressed)
             stop(Outcome::TooLarge);
     });
-    // What the layer holds is already inflated: its size is known before it
-    // is copied.
-    QObject::connect(r, &QNetworkReply::readyRead, &ours, [&, r] {
+    // Each piece is read as it comes, within the cap (see readHeld). A read
+    // inflates, and may report a body that does not inflate: `reading` is
+    // set meanwhile, so that the report does not read again.
+    bool reading = false;
+    const auto readIn = [&, r] {
+        reading = true;
+        const bool withinCap = readHeld(*r, result.body, maxBytes);
+        reading = false;
+        return withinCap;
+    };
+    QObject::connect(r, &QNetworkReply::readyRead, &ours, [&] {
         rearm(deadlines.idle);
         if (stop.reason)
             return;
-        if (maxBytes > 0 && result.body.size() + r->bytesAvailable() > maxBytes) {
+        if (!readIn())
             stop(overCap());
-            return;
-        }
-        result.body += r->readAll();
     });
+    // A compressed body that does not inflate is reported without finishing
+    // the reply, which then waits for the rest of a transfer it no longer
+    // reads: that failure ends the transfer now, with what came before it.
+    // (An error status Qt has no name for is reported the same way, once its
+    // whole body is in.) Other failures finish the reply themselves.
+    QObject::connect(
+        r, &QNetworkReply::errorOccurred, &ours, [&, r](QNetworkReply::NetworkError error) {
+            if (stop.reason || error != QNetworkReply::UnknownContentError || !compressed)
+                return;
+            if (!reading && !readIn()) {
+                stop(overCap());
+                return;
+            }
+            const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            stop(outcomeOfError(error, status.isValid() ? status.toInt() : 0));
+        });
     QObject::connect(r, &QNetworkReply::downloadProgress, &ours, [&] { rearm(deadlines.idle); });
 
     {
@@ -209,12 +262,8 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
     TextReply &text = result.reply;
     text.status = status.isValid() ? status.toInt() : 0;
     text.errorString = r->errorString();
-    if (!stop.reason && r->bytesAvailable() > 0) {
-        if (maxBytes > 0 && result.body.size() + r->bytesAvailable() > maxBytes)
-            stop.reason = overCap();
-        else
-            result.body += r->readAll();
-    }
+    if (!stop.reason && !readIn())
+        stop.reason = overCap();
     text.outcome = stop.reason ? *stop.reason : outcomeOfError(r->error(), text.status);
     text.timedOut = text.outcome == Outcome::TimedOut;
     text.complete = text.outcome == Outcome::Complete && r->error() == QNetworkReply::NoError;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QCoroTask>
+#include <QNetworkReply>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -18,8 +18,7 @@ namespace orvet::http_text {
 // abort is queued: it finishes the reply, which resumes and ends the
 // coroutine awaiting it, and that must not happen inside a timer's or a
 // signal's call.
-template<typename Reason>
-class ReplyStop
+template<typename Reason> class ReplyStop
 {
 public:
     explicit ReplyStop(QNetworkReply *reply) : _reply(reply) {}
@@ -83,8 +82,8 @@ struct Limits
     Deadlines deadlines;
     // The most body bytes read (after any decompression), 0 for no cap. A
     // larger answer is stopped as soon as it shows (announced length, bytes
-    // received, or bytes inflated from a compressed body) and never kept
-    // whole in memory.
+    // received, or bytes inflated from a compressed body, whatever its ratio)
+    // and never kept whole in memory.
     qint64 maxBytes = 0;
     std::shared_ptr<AbortHandle> abort;
 };
@@ -101,8 +100,9 @@ enum class Outcome
     SecureChannelFailed, // the TLS handshake failed (certificate refused)
     TimedOut,            // a deadline was reached
     Cut,                 // the status came, then the transfer broke
-    // The compressed body is corrupt, or inflates faster than the network
-    // layer's guard against decompression bombs allows.
+    // The compressed body is corrupt; without a cap, also one that inflates
+    // faster than the network layer's guard against decompression bombs
+    // allows (with a cap, only its size counts: InflatedTooLarge).
     BadEncoding,
     TooLarge,         // the body as sent exceeds Limits::maxBytes
     InflatedTooLarge, // a compressed body inflates past Limits::maxBytes

@@ -68,7 +68,12 @@ void SocInfoController::onInit()
 QCoro::Task<> SocInfoController::fetchSocInfo()
 {
     // Two fetches may overlap; the one that completes last decides.
-    setSocInfo(co_await _api->fetchSocInfo());
+    if (_fetching++ == 0)
+        Q_EMIT isFetchingChanged();
+    std::optional<SocModel> model = co_await _api->fetchSocInfo();
+    setSocInfo(std::move(model));
+    if (--_fetching == 0)
+        Q_EMIT isFetchingChanged();
 }
 
 void SocInfoController::setSocInfo(std::optional<SocModel> model)

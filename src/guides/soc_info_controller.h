@@ -51,6 +51,9 @@ class SocInfoController : public Controller
     // Null while no referential is loaded. A binding that calls the
     // invokables below must also read this property to follow new fetches.
     Q_PROPERTY(orvet::SocModelObject *socInfo READ socInfoObject NOTIFY socInfoChanged)
+    // True while a fetch is on its way: a view tells "no guides" only once
+    // the answer is in.
+    Q_PROPERTY(bool isFetching READ isFetching NOTIFY isFetchingChanged)
 
 public:
     // `api`, which must not be null, is the service that the application's
@@ -68,6 +71,7 @@ public:
     // Null when nothing is loaded.
     [[nodiscard]] const SocModel *socInfo() const;
     [[nodiscard]] SocModelObject *socInfoObject() const { return _socInfo; }
+    [[nodiscard]] bool isFetching() const { return _fetching > 0; }
 
     Q_INVOKABLE void startFetchSocInfo();
     // True when there is no referential or an empty one: worth asking again.
@@ -82,10 +86,12 @@ public:
 
 Q_SIGNALS:
     void socInfoChanged();
+    void isFetchingChanged();
 
 private:
     SocInfoApi *_api;
     SocModelObject *_socInfo = nullptr; // a child of this controller
+    int _fetching = 0;
 };
 
 } // namespace orvet

@@ -167,6 +167,7 @@ Dialog {
                 objectName: "findField"
                 Layout.fillWidth: true
                 placeholderText: "Rechercher dans le texte"
+                placeholderTextColor: Theme.secondaryText
                 selectByMouse: true
                 Accessible.name: "Rechercher dans le texte"
                 Keys.onPressed: event => {

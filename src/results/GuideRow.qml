@@ -34,7 +34,8 @@ T.RadioButton {
     // Shown as written: the tooltip reads no markup.
     readonly property string tip: label
 
-    // Right of the side bar: above, it would cover the guide before.
+    // Over this row's own key and count, right of its logo: above or below
+    // it would cover the guides beside, right of the side bar the hits.
     Loader {
         id: guideTip
         anchors.fill: parent
@@ -42,6 +43,18 @@ T.RadioButton {
         sourceComponent: BesideToolTip {
             objectName: "guideToolTip"
         }
+    }
+    Binding {
+        target: guideTip.item
+        property: "x"
+        value: row.leftPadding + 50 + 4
+        when: guideTip.item !== null
+    }
+    Binding {
+        target: guideTip.item
+        property: "maxWidth"
+        value: row.width - row.leftPadding - 50 - 4 - 2
+        when: guideTip.item !== null
     }
     Binding {
         target: guideTip.item
@@ -69,10 +82,10 @@ T.RadioButton {
     Accessible.focused: current
 
     background: Rectangle {
-        color: row.current ? "#E3F2FD" : row.hovered ? "#F5F5F5" : "transparent"
+        color: row.current ? Theme.rowCurrent : row.hovered ? Theme.rowHover : "transparent"
         radius: 4
         border.width: row.current ? 2 : 0
-        border.color: Theme.accentOpaque
+        border.color: Theme.focusMark
 
         // The selection mark.
         Rectangle {
@@ -106,7 +119,9 @@ T.RadioButton {
             Layout.alignment: Qt.AlignVCenter
             text: row.keyText
             textFormat: Text.PlainText
-            color: row.guideColor
+            // Large text: 3:1 at least on the bar, darker when the guide's
+            // colour is too light for it.
+            color: Contrast.readableOn(row.guideColor, Theme.frame, 3)
             font.pixelSize: 24
             font.weight: Font.DemiBold
             // A longer key is drawn a little smaller before it is cut.
@@ -119,6 +134,7 @@ T.RadioButton {
             Layout.alignment: Qt.AlignVCenter
             visible: row.count > 0
             color: row.guideColor
+            textColor: Contrast.textOn(row.guideColor)
             text: row.count
         }
     }
@@ -154,16 +170,18 @@ T.RadioButton {
                 id: letterText
                 anchors.centerIn: parent
                 textFormat: Text.PlainText
-                color: Theme.grey
+                color: Theme.secondaryText
                 font.pixelSize: 22
                 font.weight: Font.DemiBold
             }
         }
     }
 
-    // The number of hits: white on the guide's colour, round (radius 12).
+    // The number of hits on the guide's colour, round (radius 12), in white
+    // or in black where white would not read.
     component CountBadge: Rectangle {
         property alias text: countLabel.text
+        property alias textColor: countLabel.color
 
         objectName: "countBadge"
         implicitWidth: Math.max(24, countLabel.implicitWidth + 10)
@@ -175,7 +193,6 @@ T.RadioButton {
             objectName: "countText"
             anchors.centerIn: parent
             textFormat: Text.PlainText
-            color: "white"
             font.pixelSize: 12
         }
     }

@@ -17,6 +17,8 @@ Item {
     // The selected guide's key, or undefined for all guides.
     required property var selectedKey
     required property bool shown
+    // Said in place of the list while it has no guide: why (empty: nothing).
+    property string emptyNote: ""
 
     // A guide (or undefined, "Tous") chosen with the mouse or the keyboard.
     signal guideChosen(var key)
@@ -85,9 +87,6 @@ Item {
             focusPolicy: Qt.StrongFocus
             hoverEnabled: true
             padding: 2
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.delay: hovered ? 500 : 0
-            ToolTip.text: "Tous les Socles"
             // The first of the guides' choices (see GuideRow). The template
             // gives no size of its own: its picture's.
             implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -109,6 +108,18 @@ Item {
             Keys.onRightPressed: bar.rightPressed()
             onClicked: bar.guideChosen(undefined)
 
+            // Beside the picture, within the side bar: above it would cover
+            // the filter button, below the first guide, further right the
+            // count line.
+            BesideToolTip {
+                objectName: "tousToolTip"
+                parent: tousButton
+                shown: tousButton.hovered || tousButton.visualFocus
+                text: "Tous les Socles"
+                delay: tousButton.hovered ? 500 : 0
+                maxWidth: bar.width - tousButton.x - tousButton.width - 4 - 2
+            }
+
             contentItem: Image {
                 objectName: "tousImage"
                 source: Theme.assets + (bar.selectedKey === undefined ? "tous_actif.png"
@@ -121,7 +132,7 @@ Item {
                 radius: 6
                 color: "transparent"
                 border.width: tousButton.visualFocus ? 2 : 0
-                border.color: Theme.accentOpaque
+                border.color: Theme.focusMark
             }
         }
 
@@ -163,6 +174,23 @@ Item {
                     duration: 200
                     easing.type: Easing.OutQuad
                 }
+            }
+
+            Label {
+                objectName: "guidesNote"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 12
+                anchors.topMargin: 32
+                visible: guideList.count === 0 && bar.emptyNote !== ""
+                text: bar.emptyNote
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: Theme.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             AppToolButton {

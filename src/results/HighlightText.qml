@@ -137,7 +137,8 @@ Item {
                     anchors.centerIn: parent
                     text: entry.badgeText
                     textFormat: Text.PlainText
-                    color: "white"
+                    // White, or black where white would not read.
+                    color: Contrast.textOn(entry.badgeColor)
                     font.pixelSize: 14
                     font.bold: true
                 }
@@ -181,7 +182,7 @@ Item {
                 width: 36
                 height: 36
                 radius: width / 2
-                color: toggleTap.pressed ? "#BBDEFB" : toggleHover.hovered ? "#E3F2FD" : "transparent"
+                color: toggleTap.pressed ? Theme.rowPressed : toggleHover.hovered ? Theme.rowCurrent : "transparent"
                 readonly property string tip: entry.entryOpen ? "Cacher" : "Voir plus"
                 // Pressed, the tip has done its work: it comes back only
                 // once the pointer has left and returned.

@@ -38,6 +38,18 @@ Item {
     // for the count line and "Aucun résultat trouvé.".
     readonly property bool _failureAlone: RechercheController.failureText !== ""
                                           && resultsModel.shownCount === 0
+    // Why the side bar lists no guide, once the referential's answer is in.
+    readonly property string _guidesNote: {
+        if (SocInfoController.isFetching)
+            return ""
+        const info = SocInfoController.socInfo
+        if (info === null)
+            return "Liste des Socles indisponible : le serveur du portail ne l’a pas fournie. "
+                    + "Nouvel essai à la prochaine recherche."
+        if (info.keys().length === 0)
+            return "Le portail ne publie aucun Socle. Nouvel essai à la prochaine recherche."
+        return ""
+    }
     // Up from the first row, or Escape, leaves the results: the search box
     // takes the keyboard back.
     signal leftUpward
@@ -179,7 +191,7 @@ Item {
         const link = resultsModel.data(index, ResultsModel.PortalLinkRole)
         const dialog = dialogComponent.createObject(view.Window.contentItem, {
             content: resultsModel.data(index, ResultsModel.ContentRole),
-            query: RechercheController.query,
+            query: RechercheController.answeredQuery,
             textWidth: ParametreController.fullSizeWidth / 100 * 60
         })
         dialog.openRequested.connect(() => RechercheController.startOpenUrl(link))
@@ -281,6 +293,7 @@ Item {
         model: guideModel
         selectedKey: view._selectedKey
         shown: ExpansionController.filtersVisible
+        emptyNote: view._guidesNote
         onGuideChosen: key => view._select(key)
         onRightPressed: view.focusResults()
     }
@@ -335,9 +348,9 @@ Item {
                 background: Rectangle {
                     implicitHeight: 36
                     radius: 4
-                    color: loadMoreButton.hovered ? "#E3F2FD" : "transparent"
+                    color: loadMoreButton.hovered ? Theme.rowCurrent : "transparent"
                     border.width: loadMoreButton.visualFocus ? 2 : 0
-                    border.color: Theme.accentOpaque
+                    border.color: Theme.focusMark
                 }
             }
 
@@ -357,7 +370,7 @@ Item {
             visible: RechercheController.failureText !== ""
             implicitHeight: failureRow.implicitHeight + 16
             radius: 4
-            color: "#FDECEA"
+            color: Theme.failureBackground
             border.color: "#F5C6C2"
             Accessible.role: Accessible.AlertMessage
             Accessible.name: RechercheController.failureText

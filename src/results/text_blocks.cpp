@@ -149,7 +149,8 @@ QHash<int, QByteArray> TextBlockModel::roleNames() const
     return {{StyledTextRole, "styledText"},
             {PlainTextRole, "plainText"},
             {StartRole, "start"},
-            {ShownLengthRole, "shownLength"}};
+            {ShownLengthRole, "shownLength"},
+            {EndsParagraphRole, "endsParagraph"}};
 }
 
 QVariant TextBlockModel::data(const QModelIndex &index, int role) const
@@ -166,6 +167,8 @@ QVariant TextBlockModel::data(const QModelIndex &index, int role) const
         return int(_starts[block]);
     case ShownLengthRole:
         return int(_shownEnd(block) - _starts[block]);
+    case EndsParagraphRole:
+        return block == int(_starts.size()) - 1;
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 #include "results/text_highlight.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -55,6 +56,8 @@ class TextBlockModel : public QAbstractListModel
     Q_PROPERTY(orvet::TextFinder *finder READ finder WRITE setFinder NOTIFY finderChanged)
     Q_PROPERTY(int length READ length NOTIFY textChanged)
     Q_PROPERTY(int count READ count NOTIFY textChanged)
+    // The colour of the query's words, which the theme must match.
+    Q_PROPERTY(QColor highlightColor READ highlightColor CONSTANT)
 
 public:
     enum Role
@@ -63,6 +66,10 @@ public:
         PlainTextRole,                     // the block as shown, without its last space
         StartRole,                         // where the block starts in the text
         ShownLengthRole,                   // the length of plainText
+        // Whether the text's paragraph ends with the block: only the last one
+        // (a shown text is one paragraph). The others go on in the next
+        // block, so their last line is justified like any other.
+        EndsParagraphRole,
     };
     Q_ENUM(Role)
 
@@ -80,6 +87,7 @@ public:
     [[nodiscard]] TextFinder *finder() const { return _finder; }
     [[nodiscard]] int length() const { return int(_text.size()); }
     [[nodiscard]] int count() const { return int(_starts.size()); }
+    [[nodiscard]] static QColor highlightColor() { return QColor(QLatin1String(kHighlightColor)); }
 
     void setText(const QString &text);
     void setQuery(const QString &query);

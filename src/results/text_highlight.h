@@ -17,8 +17,10 @@ struct StyledRun
     friend bool operator==(const StyledRun &, const StyledRun &) = default;
 };
 
-// The colour of the query's words in titles and texts.
-inline constexpr auto kHighlightColor = "#2196F3";
+// The colour of the query's words in titles and texts: the theme's
+// highlight, a blue that reads on white (the lighter Material blue #2196F3
+// reads at 3.1:1 only).
+inline constexpr auto kHighlightColor = "#1565C0";
 
 // Latin letters lose their accents and other marks (é → e, Ç → C, ø → o),
 // Latin ligatures become letter pairs (œ → oe, ß → ss), a no-break space

@@ -56,6 +56,9 @@ ColumnLayout {
         if (!_validate())
             return
         _resetResultsView()
+        // Without guides the side bar says so; any search asks again.
+        if (SocInfoController.needsRefetch())
+            SocInfoController.startFetchSocInfo()
         RechercheController.startFetchData(field.text)
         RechercheController.showFilterButton = true
         _remember(field.text)
@@ -92,6 +95,7 @@ ColumnLayout {
         objectName: "searchField"
         Layout.fillWidth: true
         placeholderText: "Que recherchez-vous ?"
+        placeholderTextColor: Theme.secondaryText
         font.pixelSize: 16
         leftPadding: 14
         topPadding: 12
@@ -130,7 +134,7 @@ ColumnLayout {
             radius: 4
             color: "white"
             border.width: field.activeFocus ? 2 : 1
-            border.color: box._error !== "" ? Theme.error : field.activeFocus ? Theme.accentOpaque : Theme.grey
+            border.color: box._error !== "" ? Theme.error : field.activeFocus ? Theme.focusMark : Theme.grey
         }
 
         // The usual editing menu, on a right click or the menu key.

@@ -47,6 +47,10 @@ void RechercheController::onInit()
 
 QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64> start)
 {
+    // A page continues the search whose hits are held, never another one:
+    // its hits would be appended to a foreign list.
+    if (start && query != _answeredQuery)
+        co_return;
     // Only the latest new search, and pages asked for since it started, may
     // change what is shown: an older answer arriving late is dropped. A new
     // search also stops the previous new search still on the wire, so that
@@ -78,7 +82,9 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
 
     _setIsLoading(true);
     _setIsFirstSearch(false);
-    _setQuery(query);
+    // `query` is the last search asked for; a page goes on with it.
+    if (!start)
+        _setQuery(query);
     try {
         _setSearchState(RechercheState::loading);
         SearchFailureInfo failure;
@@ -99,7 +105,11 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
             else
                 setAnswer(query, std::move(*answer));
         }
-        _setFailureText(describeFailure(failure));
+        if (!start)
+            _searchFailureText = describeFailure(failure);
+        // A page that came tells again why the new search did not (or
+        // nothing); one that did not says why.
+        _setFailureText(answer ? _searchFailureText : describeFailure(failure));
         _setSearchState(RechercheState::success);
     } catch (const EnvNotLoadedError &) {
         settle();
@@ -107,12 +117,16 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
             co_return;
         _setFailureText(tr("La recherche n’a pas pu être lancée : le fichier de configuration "
                            "(.env) n’est pas chargé."));
+        if (!start)
+            _searchFailureText = _failureText;
         _setSearchState(RechercheState::error);
     } catch (...) {
         settle();
         if (!isCurrent())
             co_return;
         _setFailureText(tr("La recherche n’a pas pu être lancée."));
+        if (!start)
+            _searchFailureText = _failureText;
         _setSearchState(RechercheState::error);
     }
     if (abort && _newSearchAbort == abort)
@@ -182,7 +196,7 @@ QCoro::Task<> RechercheController::nextPage()
     // nothing.
     if (_pageInFlight || _newSearchInFlight)
         co_return;
-    co_await fetchData(_query, qint64(_documents.size()));
+    co_await fetchData(_answeredQuery, qint64(_documents.size()));
 }
 
 void RechercheController::startOpenLesSocles(const QString &socShortS, const QString &objTypShortS,

@@ -40,6 +40,8 @@ class RechercheController : public Controller
     // Why the last search gave no usable answer, in French; empty after every
     // usable answer.
     Q_PROPERTY(QString failureText READ failureText NOTIFY failureTextChanged)
+    // The query that the hits held answer (see answeredQuery()).
+    Q_PROPERTY(QString answeredQuery READ answeredQuery NOTIFY documentsChanged)
 
 public:
     struct Addresses
@@ -79,8 +81,10 @@ public:
     // What the views call: start without waiting, or wait for one page.
     Q_INVOKABLE void startFetchData(const QString &query);
     Q_INVOKABLE QCoro::QmlTask fetchPage(const QString &query, int start);
-    // The page after the hits already loaded, for the current query: a page
-    // is never asked for twice, whatever view asks.
+    // The page after the hits already loaded, of the search that they
+    // answer (after a failed new search, still the earlier one: the list
+    // never mixes two searches); a page is never asked for twice, whatever
+    // view asks.
     Q_INVOKABLE QCoro::QmlTask fetchNextPage();
     QCoro::Task<> nextPage();
     Q_INVOKABLE void startOpenLesSocles(const QString &socShortS, const QString &objTypShortS,
@@ -163,6 +167,9 @@ private:
     bool _isLoading = false;
     bool _showFilterButton = false;
     QString _failureText;
+    // Why the last new search gave no answer: it stays told while the hits
+    // shown are an earlier search's, even as their further pages come.
+    QString _searchFailureText;
     std::optional<RechercheState> _searchState;
     // Which new search the answers must belong to, how many of its requests
     // are still running, and how to stop its first-page request.

@@ -1,6 +1,7 @@
 #include "search/search_command.h"
 
 #include "core/app_version.h"
+#include "core/console_output.h"
 #include "core/env_file.h"
 #include "core/network.h"
 #include "search/controller_recherche.h"
@@ -9,14 +10,13 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QNetworkAccessManager>
-#include <cstdio>
 
 namespace orvet {
 
 namespace {
 void printError(const QString &text)
 {
-    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
+    writeConsole(stderr, text + u'\n');
 }
 
 constexpr int usageError = 64;
@@ -68,7 +68,8 @@ int runSearchCommand(int &argc, char **argv)
         printError(result.error);
         return result.exitCode;
     }
-    std::fwrite(result.output.constData(), 1, std::size_t(result.output.size()), stdout);
+    // UTF-8 JSON to a file or a pipe, readable text in a console.
+    writeConsoleUtf8(stdout, result.output);
     return 0;
 }
 

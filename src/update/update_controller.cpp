@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "core/app_version.h"
+#include "core/console_output.h"
 #include "core/detached.h"
 #include "update/code_signing.h"
 #include "update/installer_runner.h"
@@ -31,9 +32,7 @@ QString runningVersion()
 
 void console(const QString &line)
 {
-    const QByteArray bytes = line.toLocal8Bit() + '\n';
-    std::fputs(bytes.constData(), stdout);
-    std::fflush(stdout);
+    writeConsole(stdout, line + u'\n');
 }
 
 QString temporaryDirectory()

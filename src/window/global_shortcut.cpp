@@ -1,5 +1,7 @@
 #include "window/global_shortcut.h"
 
+#include "core/console_output.h"
+
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QSettings>
@@ -64,8 +66,7 @@ void restoreFromTaskbar(QWindow *window)
 
 void report(const QString &line)
 {
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    writeConsole(stderr, line + QLatin1Char('\n'));
 }
 
 #if defined(ORVET_HAVE_XCB) && !defined(Q_OS_WIN)

@@ -18,8 +18,12 @@ struct GraphicsAdapter
     std::wstring description; // DXGI_ADAPTER_DESC1::Description
     unsigned vendorId = 0;
     unsigned deviceId = 0;
-    bool softwareFlag = false; // DXGI_ADAPTER_FLAG_SOFTWARE
+    bool softwareFlag = false;  // DXGI_ADAPTER_FLAG_SOFTWARE
+    std::wstring driverVersion; // "a.b.c.d" of its user-mode driver, empty when not told
 };
+
+// The four 16-bit parts of a driver version, high to low, as "a.b.c.d".
+[[nodiscard]] std::wstring driverVersionText(unsigned long long version);
 
 // Whether the adapter draws on the CPU: flagged as software by DXGI, or the
 // Basic Render Driver (which does not always carry the flag).

@@ -1,10 +1,16 @@
 #include "window/scene_graph_backend.h"
 
+#include "core/console_output.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSGRendererInterface>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QtGui/qtguiglobal.h>
 #include <cstdio>
 
@@ -34,25 +40,35 @@ SceneGraphChoice chooseSceneGraphBackend(const SceneGraphInputs &inputs)
 {
     if (!inputs.quickBackend.isEmpty())
         return {SceneGraphBackend::User, QStringLiteral("QT_QUICK_BACKEND=") + inputs.quickBackend,
-                false};
+                false, false};
     if (!inputs.rhiBackend.isEmpty())
         return {SceneGraphBackend::User, QStringLiteral("QSG_RHI_BACKEND=") + inputs.rhiBackend,
-                false};
+                false, false};
 
     const GraphicsProbe probe = inputs.probe ? inputs.probe() : GraphicsProbe{};
     if (!probe.available) {
         QString reason = QStringLiteral("no ") + probe.api;
         if (!probe.detail.isEmpty())
             reason += QStringLiteral(" (") + probe.detail + QLatin1Char(')');
-        return {SceneGraphBackend::Software, reason, true};
+        return {SceneGraphBackend::Software, reason, true, false};
     }
     if (probe.renderer.trimmed().isEmpty())
-        return {SceneGraphBackend::Software, probe.api + QStringLiteral(" names no renderer"),
-                true};
+        return {SceneGraphBackend::Software, probe.api + QStringLiteral(" names no renderer"), true,
+                false};
     if (probe.software || isSoftwareRasterizer(probe.renderer))
         return {SceneGraphBackend::Software,
-                probe.api + QStringLiteral(" draws on the CPU: ") + probe.renderer, true};
-    return {SceneGraphBackend::Hardware, probe.api + QStringLiteral(" renderer: ") + probe.renderer,
+                probe.api + QStringLiteral(" draws on the CPU: ") + probe.renderer, true, false};
+    const QString renderer = probe.api + QStringLiteral(" renderer: ") + probe.renderer;
+    if (!inputs.trial)
+        return {SceneGraphBackend::Hardware, renderer, true, false};
+    const PipelineTrial trial = inputs.trial(probe);
+    const QString remembered = trial.remembered ? QStringLiteral(", remembered") : QString();
+    if (!trial.drawn)
+        return {SceneGraphBackend::Software,
+                renderer + QStringLiteral(" cannot draw Qt Quick: ") + trial.detail + remembered,
+                true, true};
+    return {SceneGraphBackend::Hardware,
+            renderer + QStringLiteral(" (") + trial.detail + remembered + QLatin1Char(')'), true,
             true};
 }
 
@@ -89,6 +105,9 @@ GraphicsProbe probeOpenGl()
     const auto *name =
         reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
     GraphicsProbe probe{true, name ? QString::fromLatin1(name) : QString(), {}};
+    const auto *version =
+        reinterpret_cast<const char *>(context.functions()->glGetString(GL_VERSION));
+    probe.driver = version ? QString::fromLatin1(version) : QString();
     context.doneCurrent();
     return probe;
 #else
@@ -103,31 +122,73 @@ GraphicsProbe probeGraphics()
     const std::optional<windows::GraphicsAdapter> adapter = windows::defaultGraphicsAdapter();
     if (!adapter)
         return {false, {}, QStringLiteral("no DXGI adapter"), false, api};
-    return {true,
-            QString::fromStdWString(adapter->description),
-            {},
-            windows::drawsOnTheCpu(adapter->vendorId, adapter->deviceId, adapter->softwareFlag),
-            api};
+    GraphicsProbe probe{
+        true,
+        QString::fromStdWString(adapter->description),
+        {},
+        windows::drawsOnTheCpu(adapter->vendorId, adapter->deviceId, adapter->softwareFlag),
+        api};
+    probe.driver = QStringLiteral("%1:%2 %3")
+                       .arg(adapter->vendorId, 4, 16, QLatin1Char('0'))
+                       .arg(adapter->deviceId, 4, 16, QLatin1Char('0'))
+                       .arg(QString::fromStdWString(adapter->driverVersion));
+    probe.trialApi = TrialApi::Direct3D11;
+    return probe;
 #else
     return probeOpenGl();
 #endif
 }
 
+QString trialConfiguration(const GraphicsProbe &probe)
+{
+    return QStringList{probe.api, probe.renderer, probe.driver,
+                       QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
+                       QCoreApplication::applicationName() + QLatin1Char(' ') +
+                           QCoreApplication::applicationVersion()}
+        .join(QLatin1String(" | "));
+}
+
+QString sceneGraphCacheFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+           QStringLiteral("/scene-graph.ini");
+}
+
 SceneGraphChoice applySceneGraphBackend()
 {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 trialTime = -1;
+    const QString cacheFile = sceneGraphCacheFile();
+    const auto trial = [&](const GraphicsProbe &probe) {
+        return rememberedTrial(cacheFile, trialConfiguration(probe), [&] {
+            QElapsedTimer trialClock;
+            trialClock.start();
+            PipelineTrial result = tryQuickPipelines(probe.trialApi);
+            trialTime = trialClock.elapsed();
+            return result;
+        });
+    };
     const SceneGraphChoice choice =
         chooseSceneGraphBackend({qEnvironmentVariable("QT_QUICK_BACKEND"),
-                                 qEnvironmentVariable("QSG_RHI_BACKEND"), &probeGraphics});
+                                 qEnvironmentVariable("QSG_RHI_BACKEND"), &probeGraphics, trial});
     // Qt reads the user's variables itself; the hardware path is its default.
     if (choice.backend == SceneGraphBackend::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     if (!qEnvironmentVariableIsEmpty("ORVET_DEBUG")) {
-        const char *name = choice.backend == SceneGraphBackend::Software   ? "software"
-                           : choice.backend == SceneGraphBackend::Hardware ? "hardware"
-                                                                           : "user's choice";
-        std::fprintf(stderr, "orvet: scene graph: %s (%s)\n", name,
-                     choice.reason.toLocal8Bit().constData());
+        const QString name =
+            choice.backend == SceneGraphBackend::Software   ? QStringLiteral("software")
+            : choice.backend == SceneGraphBackend::Hardware ? QStringLiteral("hardware")
+                                                            : QStringLiteral("user's choice");
+        QString timing;
+        if (choice.probed)
+            timing =
+                trialTime >= 0
+                    ? QStringLiteral(" [%1 ms, trial %2 ms]").arg(clock.elapsed()).arg(trialTime)
+                    : QStringLiteral(" [%1 ms]").arg(clock.elapsed());
+        writeConsole(stderr, QStringLiteral("orvet: scene graph: ") + name + QStringLiteral(" (") +
+                                 choice.reason + QLatin1Char(')') + timing + QLatin1Char('\n'));
     }
     return choice;
 }

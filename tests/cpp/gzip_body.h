@@ -1,8 +1,9 @@
 #pragma once
 
-// Bodies in Content-Encoding "gzip" for the tests, built with zlib: a small
-// answer, or a decompression bomb made of one piece repeated, which costs the
-// compression of that piece only however far it inflates.
+// Bodies in Content-Encoding "gzip" (or "deflate": the zlib format) for the
+// tests, built with zlib: a small answer, or a decompression bomb made of one
+// piece repeated, which costs the compression of that piece only however far
+// it inflates.
 
 #include <QByteArray>
 #include <zlib.h>
@@ -14,8 +15,15 @@ namespace gzip_body {
 // as the piece repeats after the first, then end(times). Each piece is
 // deflated on its own (a full flush clears the history), so its bytes repeat
 // as they are and the whole stream is valid, trailer included.
+enum class Wrapper
+{
+    Gzip,
+    Zlib, // what HTTP calls "deflate"
+};
+
 struct Stream
 {
+    Wrapper wrapper = Wrapper::Gzip;
     QByteArray start;
     QByteArray again;
     QByteArray last; // the final, empty block
@@ -24,6 +32,17 @@ struct Stream
     // The final block and the trailer of `times` pieces in all.
     [[nodiscard]] QByteArray end(int times) const
     {
+        if (wrapper == Wrapper::Zlib) {
+            const uLong pieceSum =
+                adler32(1, reinterpret_cast<const Bytef *>(piece.constData()), uInt(piece.size()));
+            uLong sum = pieceSum;
+            for (int i = 1; i < times; ++i)
+                sum = adler32_combine(sum, pieceSum, z_off_t(piece.size()));
+            QByteArray bytes = last;
+            for (int shift = 24; shift >= 0; shift -= 8) // big-endian
+                bytes += char((sum >> shift) & 0xff);
+            return bytes;
+        }
         const uLong pieceCrc =
             crc32(0, reinterpret_cast<const Bytef *>(piece.constData()), uInt(piece.size()));
         uLong crc = pieceCrc;
@@ -38,13 +57,15 @@ struct Stream
     }
 };
 
-inline Stream stream(const QByteArray &piece)
+inline Stream stream(const QByteArray &piece, Wrapper wrapper = Wrapper::Gzip)
 {
     Stream parts;
+    parts.wrapper = wrapper;
     parts.piece = piece;
     z_stream zlib{};
     // 15 + 16: a gzip wrapper rather than zlib's.
-    if (deflateInit2(&zlib, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    const int windowBits = wrapper == Wrapper::Gzip ? 15 + 16 : 15;
+    if (deflateInit2(&zlib, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return parts;
     const auto run = [&zlib](const QByteArray &input, int flush) {
         QByteArray output;
@@ -62,15 +83,16 @@ inline Stream stream(const QByteArray &piece)
     parts.start = run(piece, Z_FULL_FLUSH);
     parts.again = run(piece, Z_FULL_FLUSH);
     parts.last = run({}, Z_FINISH);
-    parts.last.chop(8); // zlib's trailer counts two pieces: end() writes the real one
+    // zlib's trailer counts two pieces: end() writes the real one.
+    parts.last.chop(wrapper == Wrapper::Gzip ? 8 : 4);
     deflateEnd(&zlib);
     return parts;
 }
 
 // The whole body of `piece` repeated `times` times.
-inline QByteArray repeated(const QByteArray &piece, int times)
+inline QByteArray repeated(const QByteArray &piece, int times, Wrapper wrapper = Wrapper::Gzip)
 {
-    const Stream parts = stream(piece);
+    const Stream parts = stream(piece, wrapper);
     QByteArray body = parts.start;
     body.reserve(parts.start.size() + parts.again.size() * (times - 1) + parts.last.size() + 8);
     for (int i = 1; i < times; ++i)

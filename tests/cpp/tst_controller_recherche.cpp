@@ -19,9 +19,14 @@ using orvet::SolrApiClient;
 
 namespace {
 
+// Whether the search server answers 503 to everything, for now.
+bool serverDown = false;
+
 // A search server with a fixed number of hits per query, paged like Solr.
 LoopbackServer::Reply answer(const LoopbackServer::Request &request)
 {
+    if (serverDown)
+        return {LoopbackServer::response(503, "{}")};
     const QUrlQuery params(
         QString::fromLatin1(request.target.mid(request.target.indexOf('?') + 1)));
     const QString q = params.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
@@ -109,6 +114,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        serverDown = false;
         _controller.reset();
         Environment::instance().unload();
     }
@@ -173,6 +179,51 @@ private Q_SLOTS:
         // The next usable answer clears it.
         fetch(QStringLiteral("congés"));
         QVERIFY(_controller->failureText().isEmpty());
+    }
+
+    void afterAFailedSearchThePagesGoOnWithTheHitsShown()
+    {
+        fetch(QStringLiteral("agent"));
+        serverDown = true;
+        fetch(QStringLiteral("paie"));
+        const QString note = _controller->failureText();
+        QVERIFY(note.contains(QStringLiteral("503")));
+        QCOMPARE(_controller->answeredQuery(), QStringLiteral("agent"));
+
+        serverDown = false;
+        awaitTask(_controller->nextPage());
+        QVERIFY(_server.requests().last().target.contains("q=agent"));
+        QVERIFY(_server.requests().last().target.contains("start=20"));
+        QCOMPARE(_controller->documents().size(), 40);
+        QCOMPARE(ids(*_controller).last(), QStringLiteral("agent-39"));
+        // The list is still "agent", the field still "paie": the note that
+        // says why stays until a new search answers.
+        QCOMPARE(_controller->query(), QStringLiteral("paie"));
+        QCOMPARE(_controller->failureText(), note);
+
+        // A page asked for under another query would mix two searches.
+        const qsizetype before = _server.requests().size();
+        fetch(QStringLiteral("paie"), 40);
+        QCOMPARE(_server.requests().size(), before);
+        QCOMPARE(_controller->documents().size(), 40);
+
+        fetch(QStringLiteral("paie"));
+        QVERIFY(_controller->failureText().isEmpty());
+        QCOMPARE(ids(*_controller).first(), QStringLiteral("paie-0"));
+        QCOMPARE(_controller->answeredQuery(), QStringLiteral("paie"));
+    }
+
+    void aFailedPageSaysWhyUntilTheNextPageComes()
+    {
+        fetch(QStringLiteral("agent"));
+        serverDown = true;
+        awaitTask(_controller->nextPage());
+        QVERIFY(_controller->failureText().contains(QStringLiteral("503")));
+        QCOMPARE(_controller->documents().size(), 20);
+        serverDown = false;
+        awaitTask(_controller->nextPage());
+        QVERIFY(_controller->failureText().isEmpty());
+        QCOMPARE(_controller->documents().size(), 40);
     }
 
     void anUnusablePageAppendsNothing()
@@ -284,7 +335,8 @@ private Q_SLOTS:
     {
         // Without deadlines at all: only the abort of each replaced search
         // frees the server's connections.
-        SolrApiClient patient(Environment::instance(), QUrl(_server.root()), orvet::http_text::Deadlines{});
+        SolrApiClient patient(Environment::instance(), QUrl(_server.root()),
+                              orvet::http_text::Deadlines{});
         RechercheController controller(&patient, &_browser);
         controller.onInit();
         std::vector<QCoro::Task<>> stuck;

@@ -48,6 +48,13 @@ private Q_SLOTS:
             << QByteArray("SOLR_PASSWORD=été\n") << "SOLR_PASSWORD" << QStringLiteral("été");
         QTest::newRow("empty value") << QByteArray("SOLR_PASSWORD=\n") << "SOLR_PASSWORD"
                                      << "";
+        QTest::newRow("no-break spaces inside and at the end kept")
+            << QByteArray("SOLR_PASSWORD=a\xC2\xA0"
+                          "b\xC2\xA0 \t\n")
+            << "SOLR_PASSWORD" << QStringLiteral("a\u00A0b\u00A0");
+        QTest::newRow("no-break space at the start kept")
+            << QByteArray("SOLR_PASSWORD= \xC2\xA0x\n") << "SOLR_PASSWORD"
+            << QStringLiteral("\u00A0x");
     }
 
     void parsesLines()
@@ -82,6 +89,26 @@ private Q_SLOTS:
         QTest::newRow("Windows-1252")
             << QByteArray("SOLR_USERNAME=agent\r\nSOLR_PASSWORD=\xE9t\xE9\x80\r\n") << user
             << password;
+        QTest::newRow("UTF-8 with a Windows-1252 comment")
+            << "# r\xE9glages\r\n" + text.toUtf8() << user << password;
+        QTest::newRow("Windows-1252 with a UTF-8 comment")
+            << "# " + QStringLiteral("réglages").toUtf8() +
+                   "\r\nSOLR_USERNAME=agent\r\nSOLR_PASSWORD=\xE9t\xE9\x80\r\n"
+            << user << password;
+        QTest::newRow("no-break space ending an unquoted value, UTF-8")
+            << QByteArray("SOLR_USERNAME=agent\nSOLR_PASSWORD=\xC3\xA9t\xC3\xA9\xC2\xA0\n") << user
+            << QStringLiteral("été\u00A0");
+        QTest::newRow("no-break space ending an unquoted value, Windows-1252")
+            << QByteArray("SOLR_USERNAME=agent\r\nSOLR_PASSWORD=\xE9t\xE9\xA0\r\n") << user
+            << QStringLiteral("été\u00A0");
+        QTest::newRow("two byte-order marks")
+            << "\xEF\xBB\xBF\xEF\xBB\xBF" + text.toUtf8() << user << password;
+        QTest::newRow("two files put end to end, each with its byte-order mark")
+            << QByteArray("\xEF\xBB\xBFSOLR_USERNAME=agent\r\n\xEF\xBB\xBFSOLR_PASSWORD=") +
+                   QStringLiteral("été€").toUtf8() + "\r\n"
+            << user << password;
+        QTest::newRow("UTF-16 LE with two byte-order marks")
+            << "\xFF\xFE" + utf16(QStringConverter::Utf16LE) << user << password;
         QTest::newRow("LF") << QByteArray("SOLR_USERNAME=agent\nSOLR_PASSWORD=x\n") << user
                             << QStringLiteral("x");
         QTest::newRow("CR only") << QByteArray("SOLR_USERNAME=agent\rSOLR_PASSWORD=x\r") << user
@@ -122,6 +149,8 @@ private Q_SLOTS:
             << true << QByteArray(" \n\n\t\n") << int(EnvFileError::Kind::Empty);
         QTest::newRow("UTF-16 byte-order mark only")
             << true << QByteArray("\xFF\xFE\n\0", 4) << int(EnvFileError::Kind::Empty);
+        QTest::newRow("byte-order marks only")
+            << true << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\r\n") << int(EnvFileError::Kind::Empty);
         QTest::newRow("user name with a colon")
             << true << QByteArray("SOLR_USERNAME=dom:agent\nSOLR_PASSWORD=x\n")
             << int(EnvFileError::Kind::InvalidUserName);

@@ -448,7 +448,7 @@ private Q_SLOTS:
         const QModelIndex entry = model->index(1, 0);
         QCOMPARE(entry.data(ResultsModel::TitleTextRole).toString(), u"Congés <b>payés</b>"_s);
         QCOMPARE(entry.data(ResultsModel::TitleStyledRole).toString(),
-                 u"<font color=\"#2196F3\"><b>Congés</b></font> &lt;b&gt;payés&lt;/b&gt;"_s);
+                 u"<font color=\"#1565C0\"><b>Congés</b></font> &lt;b&gt;payés&lt;/b&gt;"_s);
         QCOMPARE(entry.data(ResultsModel::ContentRole).toString(), u"Les congés &nbsp; payés é"_s);
         QCOMPARE(entry.data(ResultsModel::BadgeTextRole).toString(), u"RH"_s);
         QCOMPARE(entry.data(ResultsModel::BadgeColorRole).value<QColor>(), QColor(u"#1E88E5"_s));
@@ -479,7 +479,7 @@ private Q_SLOTS:
         QVERIFY(blocks);
         QCOMPARE(blocks->rowCount(), 1);
         QCOMPARE(blocks->index(0).data(TextBlockModel::StyledTextRole).toString(),
-                 u"Les <font color=\"#2196F3\"><b>congés</b></font> &amp;nbsp; payés é"_s);
+                 u"Les <font color=\"#1565C0\"><b>congés</b></font> &amp;nbsp; payés é"_s);
         // The same blocks each time the row is read.
         QCOMPARE(entry.data(ResultsModel::ContentBlocksRole).value<TextBlockModel *>(), blocks);
     }
@@ -607,8 +607,8 @@ private Q_SLOTS:
     {
         auto model = makeModel();
         search({{u"x"_s, u"RH"_s, u"Fiche"_s, u"Paie et congés"_s}}, u"paie"_s);
-        const QString byPaie = u"<font color=\"#2196F3\"><b>Paie</b></font> et congés"_s;
-        const QString byConges = u"Paie et <font color=\"#2196F3\"><b>congés</b></font>"_s;
+        const QString byPaie = u"<font color=\"#1565C0\"><b>Paie</b></font> et congés"_s;
+        const QString byConges = u"Paie et <font color=\"#1565C0\"><b>congés</b></font>"_s;
         QCOMPARE(model->index(1, 0).data(ResultsModel::TitleStyledRole).toString(), byPaie);
         QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
@@ -746,7 +746,7 @@ private Q_SLOTS:
         const QModelIndex entry = model.index(rowOfHit(model, u"orv-40017"_s), 0);
         QCOMPARE(entry.data(ResultsModel::TitleTextRole).toString(), u"Poser ses congés annuels"_s);
         QCOMPARE(entry.data(ResultsModel::TitleStyledRole).toString(),
-                 u"Poser ses <font color=\"#2196F3\"><b>congés</b></font> annuels"_s);
+                 u"Poser ses <font color=\"#1565C0\"><b>congés</b></font> annuels"_s);
         QCOMPARE(entry.data(ResultsModel::BadgeTextRole).toString(), u"CONG"_s);
         QCOMPARE(entry.data(ResultsModel::BadgeColorRole).value<QColor>(), QColor(u"#1E88E5"_s));
         // Decoded with the whole set of references.
@@ -810,7 +810,7 @@ private Q_SLOTS:
         QCOMPARE(model.index(rowOfHit(model, u"orv-40801"_s), 0)
                      .data(ResultsModel::TitleStyledRole)
                      .toString(),
-                 u"Télétravail et <font color=\"#2196F3\"><b>congés</b></font>"_s);
+                 u"Télétravail et <font color=\"#1565C0\"><b>congés</b></font>"_s);
 
         // A new answer replaces them all, in one reset.
         state.search.setAnswer(u"paie"_s, answerFixture(u"solr_select_conges.json"_s));
@@ -819,7 +819,7 @@ private Q_SLOTS:
         QCOMPARE(model.index(rowOfHit(model, u"orv-40790"_s), 0)
                      .data(ResultsModel::TitleStyledRole)
                      .toString(),
-                 u"Échéancier de <font color=\"#2196F3\"><b>paie</b></font> et congés"_s);
+                 u"Échéancier de <font color=\"#1565C0\"><b>paie</b></font> et congés"_s);
     }
 
     void fixtureGuideList()
@@ -1098,9 +1098,9 @@ private Q_SLOTS:
         finder.setText(u"Les congés payés"_s);
         finder.setNeedle(u"ges pa"_s);
         QCOMPARE(styledWith(finder, u"conges"_s),
-                 u"Les <font color=\"#2196F3\"><b>con</b></font>"
+                 u"Les <font color=\"#1565C0\"><b>con</b></font>"
                  u"<span style=\"background-color:#FFB74D\"><font "
-                 u"color=\"#2196F3\"><b>gés</b></font></span>"
+                 u"color=\"#1565C0\"><b>gés</b></font></span>"
                  u"<span style=\"background-color:#FFB74D\"> pa</span>yés"_s);
     }
 
@@ -1132,7 +1132,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shownContent");
         QTest::addColumn<QString>("contentStyled");
 
-        const QString blue = u"<font color=\"#2196F3\"><b>"_s;
+        const QString blue = u"<font color=\"#1565C0\"><b>"_s;
         const QString end = u"</b></font>"_s;
         QTest::newRow("accents kept, folded query")
             << u"Congés payés"_s << u"Les congés payés"_s << u"conges"_s << u"Congés payés"_s

@@ -1,18 +1,49 @@
 #include "window/graphics_adapter_win.h"
 #include "window/scene_graph_backend.h"
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using orvet::GraphicsProbe;
+using orvet::PipelineTrial;
 using orvet::SceneGraphBackend;
 using orvet::SceneGraphChoice;
 using orvet::SceneGraphInputs;
 
+using orvet::TrialApi;
+
 Q_DECLARE_METATYPE(SceneGraphBackend)
+Q_DECLARE_METATYPE(TrialApi)
 
 namespace {
 constexpr auto kNoOpenGl = "<no OpenGL>";
+
+bool openGlWorksHere()
+{
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    surface.create();
+    return context.create() && surface.isValid() && context.makeCurrent(&surface);
 }
+
+// Wine's Direct3D compiles no HLSL source that Qt's shader packer wrote.
+bool underWine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+} // namespace
 
 class TestSceneGraphBackend : public QObject
 {
@@ -211,6 +242,156 @@ private Q_SLOTS:
         QVERIFY2(choice.reason.contains(expectedPart), qPrintable(choice.reason));
     }
 
+    // A GPU is used only once Qt Quick's pipelines have drawn on it; the
+    // trial is not run when the probe or the user already decided.
+    void trialDecides_data()
+    {
+        QTest::addColumn<QString>("quickBackend");
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<SceneGraphBackend>("expected");
+        QTest::addColumn<int>("trials");
+        QTest::addColumn<QString>("expectedPart");
+
+        const QString gpu = QStringLiteral("NVIDIA GeForce RTX 3060");
+        const QString refused = QStringLiteral("the pipeline of flatcolor.vert + flatcolor.frag "
+                                               "does not build");
+        QTest::newRow("pipelines draw")
+            << "" << gpu << true << false << SceneGraphBackend::Hardware << 1 << gpu;
+        QTest::newRow("shaders refused by the driver")
+            << "" << gpu << false << false << SceneGraphBackend::Software << 1 << refused;
+        QTest::newRow("remembered refusal")
+            << "" << gpu << false << true << SceneGraphBackend::Software << 1 << "remembered";
+        QTest::newRow("remembered success")
+            << "" << gpu << true << true << SceneGraphBackend::Hardware << 1 << "remembered";
+        QTest::newRow("CPU rasteriser, no trial")
+            << ""
+            << "llvmpipe (LLVM 15.0.6, 256 bits)" << false << false << SceneGraphBackend::Software
+            << 0 << "llvmpipe";
+        QTest::newRow("user's variable, no trial")
+            << "rhi" << gpu << false << false << SceneGraphBackend::User << 0
+            << "QT_QUICK_BACKEND=rhi";
+    }
+
+    void trialDecides()
+    {
+        QFETCH(QString, quickBackend);
+        QFETCH(QString, renderer);
+        QFETCH(bool, drawn);
+        QFETCH(bool, remembered);
+        QFETCH(SceneGraphBackend, expected);
+        QFETCH(int, trials);
+        QFETCH(QString, expectedPart);
+
+        const QString detail =
+            drawn ? QStringLiteral("14 Qt Quick pipelines built, a rectangle drawn")
+                  : QStringLiteral("the pipeline of flatcolor.vert + "
+                                   "flatcolor.frag does not build");
+        int tried = 0;
+        const SceneGraphChoice choice = orvet::chooseSceneGraphBackend(
+            {quickBackend,
+             {},
+             [&] {
+                 return GraphicsProbe{true, renderer, {}};
+             },
+             [&](const GraphicsProbe &probe) {
+                 ++tried;
+                 if (probe.renderer != renderer)
+                     return PipelineTrial{false, QStringLiteral("another probe"), false};
+                 return PipelineTrial{drawn, detail, remembered};
+             }});
+        QCOMPARE(choice.backend, expected);
+        QCOMPARE(tried, trials);
+        QCOMPARE(choice.tried, trials == 1);
+        QVERIFY2(choice.reason.contains(expectedPart), qPrintable(choice.reason));
+    }
+
+    // A trial runs once per configuration: a new driver, Qt or program
+    // version is a new configuration. The outcomes live in a real file.
+    void trialsAreRemembered_data()
+    {
+        QTest::addColumn<QStringList>("configurations"); // in the order of the starts
+        QTest::addColumn<QList<bool>>("ran");
+        QTest::addColumn<QList<bool>>("drawn");
+
+        // Trials alternate between drawn and not, to tell them apart.
+        QTest::newRow("same machine, second start")
+            << QStringList{"D3D11 | GPU | 31.0.15", "D3D11 | GPU | 31.0.15"}
+            << QList<bool>{true, false} << QList<bool>{true, true};
+        QTest::newRow("new driver") << QStringList{"D3D11 | GPU | 31.0.15", "D3D11 | GPU | 31.0.16"}
+                                    << QList<bool>{true, true} << QList<bool>{true, false};
+        QTest::newRow("back to a known configuration")
+            << QStringList{"a | é/[x]=1", "b", "a | é/[x]=1"} << QList<bool>{true, true, false}
+            << QList<bool>{true, false, true};
+    }
+
+    void trialsAreRemembered()
+    {
+        QFETCH(QStringList, configurations);
+        QFETCH(QList<bool>, ran);
+        QFETCH(QList<bool>, drawn);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("cache/scene-graph.ini"));
+        int runs = 0;
+        for (qsizetype i = 0; i < configurations.size(); ++i) {
+            bool thisRan = false;
+            const PipelineTrial trial = orvet::rememberedTrial(file, configurations[i], [&] {
+                thisRan = true;
+                const bool draws = runs++ % 2 == 0;
+                return PipelineTrial{draws, QStringLiteral("trial %1").arg(runs), false};
+            });
+            QCOMPARE(thisRan, ran[i]);
+            QCOMPARE(trial.remembered, !ran[i]);
+            QCOMPARE(trial.drawn, drawn[i]);
+            QVERIFY(!trial.detail.isEmpty());
+        }
+    }
+
+    // The trial itself, on this machine's devices. Qt's null device builds
+    // every pipeline and draws nothing: the read-back pixel tells.
+    void trialOnADevice_data()
+    {
+        QTest::addColumn<TrialApi>("api");
+        QTest::newRow("null device") << TrialApi::Null;
+        QTest::newRow("OpenGL") << TrialApi::OpenGL;
+#ifdef Q_OS_WIN
+        QTest::newRow("Direct3D 11") << TrialApi::Direct3D11;
+#endif
+    }
+
+    void trialOnADevice()
+    {
+        QFETCH(TrialApi, api);
+        bool draws = true;
+        QString expectedPart;
+        switch (api) {
+        case TrialApi::Null:
+            draws = false;
+            expectedPart = QStringLiteral("not drawn");
+            break;
+        case TrialApi::OpenGL:
+            if (!openGlWorksHere())
+                QSKIP("no OpenGL context on this machine");
+            break;
+        case TrialApi::Direct3D11:
+            // Under wine the shaders are refused: the black window this
+            // trial prevents. Real Windows compiles them.
+            // Without a display wine has no Direct3D device at all.
+            draws = !underWine();
+            expectedPart = QStringLiteral("does not build|no device");
+            break;
+        }
+        const PipelineTrial trial = orvet::tryQuickPipelines(api);
+        QVERIFY2(trial.drawn == draws, qPrintable(trial.detail));
+        QVERIFY(!trial.remembered);
+        if (!draws)
+            QVERIFY2(trial.detail.contains(QRegularExpression(expectedPart)),
+                     qPrintable(trial.detail));
+    }
+
     void missingOpenGlSaysWhy()
     {
         const SceneGraphChoice choice = orvet::chooseSceneGraphBackend(
@@ -222,5 +403,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSceneGraphBackend)
+// The trials need a graphics-enabled application.
+QTEST_MAIN(TestSceneGraphBackend)
 #include "tst_scene_graph_backend.moc"

@@ -57,6 +57,21 @@ QByteArray deflated(const QByteArray &data)
     return qCompress(data, 9).mid(4); // without Qt's size prefix
 }
 
+// A response whose body is sent in chunks of `chunkBytes`, without a length.
+QByteArray chunkedResponse(const QByteArray &body, const QByteArray &contentType,
+                           const QList<QByteArray> &extraHeaders, qsizetype chunkBytes = 16 * 1024)
+{
+    QByteArray bytes = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\n";
+    for (const QByteArray &header : extraHeaders)
+        bytes += header + "\r\n";
+    bytes += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    for (qsizetype at = 0; at < body.size(); at += chunkBytes) {
+        const QByteArray chunk = body.mid(at, chunkBytes);
+        bytes += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return bytes + "0\r\n\r\n";
+}
+
 } // namespace
 
 class TestSolrApiClient : public QObject
@@ -266,7 +281,8 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             port = probe.serverPort();
         } // closed: nothing listens there now
-        SolrApiClient client(Environment::instance(), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        SolrApiClient client(Environment::instance(),
+                             QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
         SearchFailureInfo why;
         QVERIFY(!fetch(client, QStringLiteral("x"), std::nullopt, &why));
         QCOMPARE(why.kind, SearchFailure::Unreachable);
@@ -305,10 +321,11 @@ private Q_SLOTS:
         });
         const std::unique_ptr<QNetworkAccessManager> network = orvet::makeNetworkAccess();
         QSignalSpy finished(network.get(), &QNetworkAccessManager::finished);
-        const auto client = handedNetwork
-                                ? std::make_unique<SolrApiClient>(*network, Environment::instance(),
-                                                                  QUrl(server.root()))
-                                : std::make_unique<SolrApiClient>(Environment::instance(), QUrl(server.root()));
+        const auto client =
+            handedNetwork
+                ? std::make_unique<SolrApiClient>(*network, Environment::instance(),
+                                                  QUrl(server.root()))
+                : std::make_unique<SolrApiClient>(Environment::instance(), QUrl(server.root()));
         QVERIFY(!fetch(*client, QStringLiteral("x")).has_value());
         QCOMPARE(server.requests().size(), 1);
         for (const auto &request : elsewhere.requests())
@@ -423,20 +440,49 @@ private Q_SLOTS:
             << int(SearchFailure::BadCompression)
             << QStringLiteral("La réponse compressée du serveur de recherche est corrompue ou "
                               "trop volumineuse une fois décompressée.");
-        QTest::newRow("compressed body inflating to 40 MB")
-            << LoopbackServer::response(200, deflated(QByteArray(40 << 20, ' ')), json,
-                                        {"Content-Encoding: deflate"})
+        // More compressed bytes than the network layer holds at once, and
+        // corrupt from their first block on.
+        QTest::newRow("corrupt compressed body of 1 MB")
+            << LoopbackServer::response(200,
+                                        gzip_body::of("{}").left(10) + QByteArray(1 << 20, '\xff'),
+                                        json, {"Content-Encoding: gzip"})
             << int(SearchFailure::BadCompression)
             << QStringLiteral("La réponse compressée du serveur de recherche est corrompue ou "
                               "trop volumineuse une fois décompressée.");
+        QTest::newRow("404 with a corrupt compressed body of 1 MB")
+            << LoopbackServer::response(404,
+                                        gzip_body::of("{}").left(10) + QByteArray(1 << 20, '\xff'),
+                                        json, {"Content-Encoding: gzip"})
+            << int(SearchFailure::UnexpectedStatus)
+            << QStringLiteral("Le serveur de recherche a répondu par une erreur (code 404).");
+        const QString inflatedTooLarge =
+            QStringLiteral("La réponse compressée du serveur de recherche dépasse 32 Mo une "
+                           "fois décompressée : elle a été refusée.");
+        QTest::newRow("compressed body inflating to 40 MB")
+            << LoopbackServer::response(200, deflated(QByteArray(40 << 20, ' ')), json,
+                                        {"Content-Encoding: deflate"})
+            << int(SearchFailure::InflatedTooLarge) << inflatedTooLarge;
+        // About 1000 to 1, as a run of one byte deflates, and more compressed
+        // bytes than the network layer holds at once: 320 KB inflating to
+        // 320 MB.
+        const QByteArray run(1 << 20, ' ');
+        for (const auto &[encoding, wrapper] :
+             {std::pair{"gzip", gzip_body::Wrapper::Gzip}, {"deflate", gzip_body::Wrapper::Zlib}}) {
+            const QByteArray body = gzip_body::repeated(run, 320, wrapper);
+            const QList<QByteArray> headers = {"Content-Encoding: " + QByteArray(encoding)};
+            QTest::addRow("%s bomb inflating to 320 MB", encoding)
+                << LoopbackServer::response(200, body, json, headers)
+                << int(SearchFailure::InflatedTooLarge) << inflatedTooLarge;
+            QTest::addRow("%s bomb inflating to 320 MB, chunked", encoding)
+                << chunkedResponse(body, json, headers) << int(SearchFailure::InflatedTooLarge)
+                << inflatedTooLarge;
+        }
         // Inflating about 20 to 1, as plain text does: only the size tells
         // this body from an answer.
         QTest::newRow("gzip bomb inflating to 48 MB")
             << LoopbackServer::response(200, gzip_body::repeated(gzip_body::plausiblePiece(), 48),
                                         json, {"Content-Encoding: gzip"})
-            << int(SearchFailure::InflatedTooLarge)
-            << QStringLiteral("La réponse compressée du serveur de recherche dépasse 32 Mo une "
-                              "fois décompressée : elle a été refusée.");
+            << int(SearchFailure::InflatedTooLarge) << inflatedTooLarge;
         const QString tooLarge =
             QStringLiteral("La réponse du serveur de recherche est trop volumineuse (plus de "
                            "32 Mo) : elle n’a pas été lue.");

@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(first.data(TextBlockModel::PlainTextRole).toString(), u"Les congés"_s);
         QCOMPARE(first.data(TextBlockModel::ShownLengthRole).toInt(), 10);
         QCOMPARE(first.data(TextBlockModel::StyledTextRole).toString(),
-                 u"Les <font color=\"#2196F3\"><b>congés</b></font>"_s);
+                 u"Les <font color=\"#1565C0\"><b>congés</b></font>"_s);
         const QModelIndex second = blocks.index(1);
         QCOMPARE(second.data(TextBlockModel::StartRole).toInt(), 11);
         // Server text is escaped, never read as markup.
@@ -184,7 +184,7 @@ private Q_SLOTS:
         blocks.setQuery(u"ete"_s);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(blocks.index(2).data(TextBlockModel::StyledTextRole).toString(),
-                 u"en <font color=\"#2196F3\"><b>été</b></font>"_s);
+                 u"en <font color=\"#1565C0\"><b>été</b></font>"_s);
         blocks.setText(QString());
         QCOMPARE(blocks.count(), 0);
     }

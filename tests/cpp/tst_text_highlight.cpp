@@ -564,12 +564,12 @@ void TestTextHighlight::styledText_data()
     QTest::newRow("nothing") << Runs{} << QString();
     QTest::newRow("plain run") << Runs{{u"Conges payes"_s, false}} << u"Conges payes"_s;
     QTest::newRow("highlighted run") << Runs{{u"Conges"_s, true}, {u" payes"_s, false}}
-                                     << u"<font color=\"#2196F3\"><b>Conges</b></font> payes"_s;
+                                     << u"<font color=\"#1565C0\"><b>Conges</b></font> payes"_s;
     QTest::newRow("markup in server text escaped once")
         << Runs{{u"<b>x</b> &lt; &amp; \"q\" 'a'"_s, false}}
         << u"&lt;b&gt;x&lt;/b&gt; &amp;lt; &amp;amp; &quot;q&quot; 'a'"_s;
     QTest::newRow("markup in a highlighted run")
-        << Runs{{u"<i>"_s, true}} << u"<font color=\"#2196F3\"><b>&lt;i&gt;</b></font>"_s;
+        << Runs{{u"<i>"_s, true}} << u"<font color=\"#1565C0\"><b>&lt;i&gt;</b></font>"_s;
 }
 
 void TestTextHighlight::styledText()
@@ -595,7 +595,7 @@ void TestTextHighlight::styledTextReadAsRichText()
     for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
-        const bool blueAndBold = format.foreground().color() == QColor(0x21, 0x96, 0xF3) &&
+        const bool blueAndBold = format.foreground().color() == QColor(0x15, 0x65, 0xC0) &&
                                  format.fontWeight() == QFont::Bold;
         (blueAndBold ? highlighted : plain).append(fragment.text());
     }

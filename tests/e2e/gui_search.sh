@@ -16,9 +16,9 @@ run_in_xvfb "$0" "$@"
 make_home "$sample_env"
 trap 'rm -rf "$home"' EXIT
 
-# Counts the pixels of the highlight and card-title blue (#2196F3).
+# Counts the pixels of the highlight and card-title blue (#1565C0).
 blue_pixels() {
-  convert "$1" -fill black +opaque "#2196F3" -fill white -opaque "#2196F3" \
+  convert "$1" -fill black +opaque "#1565C0" -fill white -opaque "#1565C0" \
     -format "%[fx:round(mean*w*h)]" info:
 }
 

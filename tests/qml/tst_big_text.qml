@@ -105,7 +105,7 @@ TestCase {
         verify(builtBlocks(block) <= 3, builtBlocks(block))
         const first = block.itemAtIndex(0)
         verify(first.getText(0, 40).startsWith("Début du texte. Le salarié a droit"))
-        verify(first.styledText.indexOf("<font color=\"#2196F3\"><b>congés</b></font>") > 0)
+        verify(first.styledText.indexOf("<font color=\"#1565C0\"><b>congés</b></font>") > 0)
 
         // Scrolled, closed and opened again: where it was left.
         wait(50)
@@ -137,7 +137,7 @@ TestCase {
         // Every block built shows it selected.
         const first = block.itemAtIndex(0)
         compare(first.selectionStart, 0)
-        compare(first.selectionEnd, first.length)
+        compare(first.selectionEnd, first.shownLength)
 
         TestSupport.copyToClipboard("")
         mouseClick(block, 20, 10, Qt.RightButton)

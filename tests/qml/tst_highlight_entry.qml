@@ -105,7 +105,7 @@ TestCase {
         compare(title.textFormat, Text.StyledText)
         // Server text is shown literally (its markup escaped), with its
         // accents: only the matching ignores them.
-        verify(title.text.startsWith("<font color=\"#2196F3\"><b>Congés</b></font> &lt;b&gt;payés&lt;/b&gt; &lt;x&gt;"),
+        verify(title.text.startsWith("<font color=\"#1565C0\"><b>Congés</b></font> &lt;b&gt;payés&lt;/b&gt; &lt;x&gt;"),
                title.text)
         compare(title.font.pixelSize, 16)
         compare(title.font.bold, true)
@@ -354,7 +354,7 @@ TestCase {
         // The query's words stay highlighted; the occurrences are marked.
         const firstBlock = text.itemAtIndex(0)
         verify(firstBlock.text.toLowerCase().indexOf("#ffb74d") > 0)
-        verify(firstBlock.text.toLowerCase().indexOf("#2196f3") > 0)
+        verify(firstBlock.text.toLowerCase().indexOf("#1565c0") > 0)
 
         keyClick(Qt.Key_Return)
         compare(count.text, "2 / 62")

@@ -104,7 +104,11 @@ private:
 TestRenderers::Run TestRenderers::takePictures(const QString &sceneGraph) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef Q_OS_WIN
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+#else
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+#endif
     if (sceneGraph == QLatin1String("software")) {
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     } else {

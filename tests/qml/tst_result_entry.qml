@@ -14,7 +14,7 @@ TestCase {
     width: 800
     height: 400
 
-    readonly property string blue: "<font color=\"#2196F3\"><b>"
+    readonly property string blue: "<font color=\"#1565C0\"><b>"
     readonly property string end: "</b></font>"
 
     Component {

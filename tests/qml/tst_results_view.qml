@@ -403,7 +403,7 @@ TestCase {
         let header = null
         tryVerify(() => (header = findChild(view, "cardHeader")) !== null)
         compare(header.text, "Lois & décrets (2)")
-        compare(header.color, Qt.color("#2196F3"))
+        compare(header.color, Qt.color("#1565C0"))
         compare(header.font.bold, true)
         const toggle = child(view, "cardToggle")
         compare(toggle.tip, "Réduire")
@@ -494,5 +494,151 @@ TestCase {
         tryVerify(() => (tip = findChild(paie, "guideToolTip")) !== null, 3000)
         verifyWithinRow(tip, paie, "the guide's tooltip")
         mouseMove(testCase, 1, 1)
+    }
+
+    function test_15_afterAFailedSearchTheListStaysOneSearch() {
+        const view = createView()
+        const agent = TestSupport.makeHits(55, "CONG", "Fiche", "agent")
+        search(view, agent, "agent")
+        TestSupport.setSearchStatus(503)
+        search(view, TestSupport.makeHits(25, "PAIE", "Fiche", "paie"), "paie")
+        const banner = child(view, "failureBanner")
+        compare(banner.visible, true)
+        compare(headerText(view), "20 résultat(s) affiché(s) sur 55 trouvé(s)")
+
+        // "Voir plus" goes on with the search shown, not the one that failed.
+        // (This server answers every query with the hits last set.)
+        TestSupport.setSearchStatus(200)
+        TestSupport.setHits(agent)
+        TestSupport.clearRecords()
+        mouseClick(child(view, "loadMoreButton"))
+        tryCompare(RechercheController, "isLoading", false)
+        compare(TestSupport.searchTargets.length, 1)
+        const target = TestSupport.searchTargets[0]
+        verify(target.indexOf("q=agent") >= 0 && target.indexOf("start=20") >= 0, target)
+        compare(headerText(view), "40 résultat(s) affiché(s) sur 55 trouvé(s)")
+        compare(banner.visible, true)
+        compare(child(view, "loadMoreButton").visible, true)
+
+        // The dialog highlights the words the rows were highlighted with.
+        const list = child(view, "resultsList")
+        view.openDialog(1)
+        verify(view.fullTextDialog)
+        compare(view.fullTextDialog.query, "agent")
+        view.fullTextDialog.close()
+        tryVerify(() => view.fullTextDialog === null || !view.fullTextDialog.opened)
+    }
+
+    function test_16_withoutGuidesTheSideBarSaysWhy() {
+        const view = createView()
+        search(view, mixedHits())
+        const note = child(view, "guidesNote")
+        compare(note.visible, false)
+        // The portal's server answers nothing usable.
+        TestSupport.setReferential("<html>indisponible</html>")
+        SocInfoController.startFetchSocInfo()
+        tryVerify(() => SocInfoController.socInfo === null && !SocInfoController.isFetching, 5000)
+        tryCompare(note, "visible", true)
+        verify(note.text.indexOf("Liste des Socles indisponible") === 0, note.text)
+        compare(note.Accessible.name, note.text)
+        // The list under the note is empty, the note below the up arrow.
+        compare(child(view, "guideList").count, 0)
+        verify(note.mapToItem(view, 0, 0).y >= child(view, "scrollUpButton").mapToItem(view, 0, 0).y
+               + child(view, "scrollUpButton").height, "below the arrow")
+
+        TestSupport.setReferential("{}")
+        SocInfoController.startFetchSocInfo()
+        tryVerify(() => SocInfoController.socInfo !== null && !SocInfoController.isFetching, 5000)
+        compare(note.text, "Le portail ne publie aucun Socle. Nouvel essai à la prochaine recherche.")
+
+        TestSupport.setReferential(referential())
+        SocInfoController.startFetchSocInfo()
+        tryVerify(() => SocInfoController.socInfo !== null
+                  && SocInfoController.socInfo.keys().length === 6, 5000)
+        compare(note.visible, false)
+    }
+
+    function test_17_tooltipsCoverNoOtherControlAndGoWhenTheirsMoves() {
+        const view = createView()
+        search(view, mixedHits())
+        const list = child(view, "resultsList")
+        const sidebar = child(view, "sidebar")
+        function rectOf(item) {
+            const at = item.mapToItem(testCase, 0, 0)
+            return Qt.rect(at.x, at.y, item.width, item.height)
+        }
+        function overlaps(a, b) {
+            return a.x < b.x + b.width - 1 && b.x < a.x + a.width - 1
+                    && a.y < b.y + b.height - 1 && b.y < a.y + a.height - 1
+        }
+        function shownTip(owner, name) {
+            let tip = null
+            tryVerify(() => (tip = findChild(owner, name)) !== null && tip.opened, 3000, name)
+            return rectOf(tip.background)
+        }
+        const firstEntry = list.itemAtIndex(1)
+        verify(firstEntry.hitId !== undefined)
+        const firstBadge = rectOf(child(firstEntry, "badge"))
+        const bar = rectOf(sidebar)
+        const firstGuide = rectOf(guideRow(view, "CONG"))
+
+        // "Tous" from the keyboard: beside it, within the side bar, above
+        // the first guide and below the top (the filter button's side).
+        const tous = child(view, "tousButton")
+        tous.forceActiveFocus(Qt.TabFocusReason)
+        let r = shownTip(tous, "tousToolTip")
+        verify(r.y >= bar.y && r.x + r.width <= bar.x + bar.width, "within the side bar: " + r)
+        verify(!overlaps(r, firstGuide), "clear of the first guide: " + r)
+        verify(!overlaps(r, rectOf(tous)), "beside the picture: " + r)
+
+        // A guide from the keyboard: over its own row, not the hits.
+        verify(view.focusGuides())
+        const cong = guideRow(view, "CONG")
+        r = shownTip(cong, "guideToolTip")
+        const row = rectOf(cong)
+        verify(r.x >= row.x && r.x + r.width <= row.x + row.width
+               && r.y >= row.y && r.y + r.height <= row.y + row.height, "within its row: " + r)
+        verify(!overlaps(r, firstBadge), "clear of the first hit's badge")
+        verify(!overlaps(r, rectOf(guideRow(view, "PAIE"))), "clear of the next guide")
+
+        // An entry's tooltip, then its row moves up under a still pointer
+        // (the first card closes): the tooltip goes, it does not follow.
+        list.forceActiveFocus()
+        let entry = null
+        for (let i = 0; i < list.count && !entry; ++i) {
+            const item = list.itemAtIndex(i)
+            if (item && item.hitId === "c-0")
+                entry = item
+        }
+        verify(entry)
+        const toggle = child(entry, "toggleButton")
+        mouseMove(toggle, toggle.width / 2, toggle.height / 2)
+        let tip = null
+        tryVerify(() => (tip = findChild(toggle, "toggleToolTip")) !== null && tip.opened, 3000)
+        const firstTitle = resultsModelTitle(view, 0)
+        ExpansionController.setExpandedCard(firstTitle, false)
+        tryVerify(() => findChild(toggle, "toggleToolTip") === null
+                  || findChild(toggle, "toggleToolTip").dismissed, 2000, "gone once moved")
+        tryVerify(() => findChild(toggle, "toggleToolTip") === null
+                  || !findChild(toggle, "toggleToolTip").opened)
+        ExpansionController.setExpandedCard(firstTitle, true)
+        mouseMove(testCase, 1, 1)
+        // The rows slide back over 300 ms.
+        wait(400)
+
+        // Hidden with its list (a search on its way): gone too.
+        mouseMove(toggle, toggle.width / 2, toggle.height / 2)
+        tryVerify(() => (tip = findChild(toggle, "toggleToolTip")) !== null && tip.opened, 3000)
+        TestSupport.setSearchDelay(500)
+        RechercheController.startFetchData("conges")
+        tryCompare(list, "visible", false)
+        verify(tip.dismissed || !tip.opened)
+        tryCompare(RechercheController, "isLoading", false)
+        mouseMove(testCase, 1, 1)
+    }
+
+    function resultsModelTitle(view, row) {
+        const model = view.resultsModel
+        return model.data(model.index(row, 0), ResultsModel.GroupTitleRole)
     }
 }

@@ -107,9 +107,8 @@ TestCase {
         compare(RechercheController.showFilterButton, true)
         const filter = child(box, "filterButton")
         compare(filter.visible, true)
-        // Enter never asks for the guides again.
-        wait(50)
-        compare(TestSupport.referentialRequests, referential)
+        // The guides are still missing: Enter asks for them again too.
+        tryCompare(TestSupport, "referentialRequests", referential + 1)
 
         compare(ExpansionController.filtersVisible, true)
         compare(filter.text, "Cacher les filtres")
