@@ -7,6 +7,14 @@ import Orvet
 Drawer {
     id: drawer
     objectName: "menuDrawer"
+    // What a screen reader says as it opens, rather than its first label:
+    // the name of the item that stands for the popup (a popup is no item,
+    // and takes no Accessible properties itself).
+    Binding {
+        target: drawer.contentItem ? drawer.contentItem.parent : null
+        property: "Accessible.name"
+        value: "Menu"
+    }
 
     width: 400
     edge: Qt.LeftEdge

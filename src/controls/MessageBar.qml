@@ -20,9 +20,9 @@ Popup {
         hideTimer.restart()
         if (!opened)
             open()
-        // Shown anew, so that a screen reader reads the new message.
-        contentItem.visible = false
-        contentItem.visible = true
+        // Told once to a screen reader, which reads an alert's new name
+        // inside a popup as nothing.
+        announcer.announce(bar.title + (bar.text !== "" ? " : " + bar.text : ""))
     }
 
     parent: T.Overlay.overlay
@@ -41,10 +41,23 @@ Popup {
         color: "#323232"
     }
 
+    onAboutToHide: announcer.hush()
+    // Hushed before it goes too (see Announcer.hush).
+    Component.onDestruction: announcer.hush()
+
+    // Outside the popup, which hides it unseen when it closes, and outside
+    // the overlay, which an item of its own keeps shown over the window, in
+    // the way of the mouse: in the window's content under it.
+    Announcer {
+        id: announcer
+        objectName: "messageAnnouncer"
+        parent: bar.parent ? bar.parent.parent : null
+    }
+
     contentItem: Column {
         spacing: 2
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: bar.title + (bar.text !== "" ? " : " + bar.text : "")
+        // Told by the announcer: the labels would say it again.
+        Accessible.ignored: true
 
         Label {
             objectName: "messageTitle"

@@ -1,5 +1,7 @@
 #include "accessible_region.h"
 
+#include "accessible_text.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QQmlContext>
@@ -26,12 +28,12 @@ void collectAccessible(QQuickItem *item, QList<QQuickItem *> &found)
 class RegionInterface : public QAccessibleObject
 {
 public:
-    explicit RegionInterface(AccessibleRegion *region)
-        : QAccessibleObject(region)
-    {
-    }
+    explicit RegionInterface(AccessibleRegion *region) : QAccessibleObject(region) {}
 
-    [[nodiscard]] AccessibleRegion *region() const { return static_cast<AccessibleRegion *>(object()); }
+    [[nodiscard]] AccessibleRegion *region() const
+    {
+        return static_cast<AccessibleRegion *>(object());
+    }
 
     [[nodiscard]] QWindow *window() const override { return region()->window(); }
 
@@ -47,7 +49,10 @@ public:
         return nullptr;
     }
 
-    [[nodiscard]] int childCount() const override { return int(region()->accessibleChildren().size()); }
+    [[nodiscard]] int childCount() const override
+    {
+        return int(region()->accessibleChildren().size());
+    }
 
     [[nodiscard]] QAccessibleInterface *child(int index) const override
     {
@@ -61,7 +66,8 @@ public:
     {
         if (!child)
             return -1;
-        return int(region()->accessibleChildren().indexOf(qobject_cast<QQuickItem *>(child->object())));
+        return int(
+            region()->accessibleChildren().indexOf(qobject_cast<QQuickItem *>(child->object())));
     }
 
     [[nodiscard]] QAccessibleInterface *childAt(int x, int y) const override
@@ -90,7 +96,8 @@ public:
         const QQuickWindow *window = region()->window();
         if (!window)
             return {};
-        const QRectF scene = region()->mapRectToScene(QRectF(0, 0, region()->width(), region()->height()));
+        const QRectF scene =
+            region()->mapRectToScene(QRectF(0, 0, region()->width(), region()->height()));
         return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
     }
 
@@ -106,14 +113,15 @@ QAccessibleInterface *regionFactory(const QString &className, QObject *object)
 
 } // namespace
 
-AccessibleRegion::AccessibleRegion(QQuickItem *parent)
-    : QQuickItem(parent)
+AccessibleRegion::AccessibleRegion(QQuickItem *parent) : QQuickItem(parent)
 {
     // Asked before Qt Quick's, which answers for the base class only.
     static const bool installed = [] {
         QAccessible::installFactory(&regionFactory);
         return true;
     }();
+    // Every screen has a region: the texts read by lines are made after it.
+    installAccessibleTextFactory();
     Q_UNUSED(installed)
 }
 
@@ -146,6 +154,15 @@ void AccessibleRegion::setCovered(bool covered)
     QAccessible::updateAccessibility(&shown);
     QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reordered);
+    // The keyboard may have come in while the region was still covered (the
+    // pop-up going away as it gives the focus back): assistive technology
+    // found nothing there then, so the focus is told again.
+    QQuickWindow *window = this->window();
+    QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+    if (!covered && focused && isAncestorOf(focused)) {
+        QAccessibleEvent focus(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 } // namespace orvet

@@ -26,10 +26,11 @@ Item {
     implicitHeight: topGap + 4 + headerRow.implicitHeight + (lastInGroup ? 4 : 0)
     height: implicitHeight
 
-    // Open or closed is a state: a toggle, checked while open (Qt Quick 6.4
-    // has no expanded state for its items). The marked row, when the list
-    // has the keyboard, is the one a screen reader follows.
-    Accessible.role: Accessible.Button
+    // Open or closed is a state: a check box, checked while open (Qt Quick
+    // 6.4 has no expanded state for its items, and screen readers say the
+    // change of a check box's state, not of a button's). The marked row, when
+    // the list has the keyboard, is the one a screen reader follows.
+    Accessible.role: Accessible.CheckBox
     Accessible.name: headerText
     Accessible.checkable: true
     Accessible.checked: cardOpen

@@ -30,8 +30,10 @@ Dialog {
 
     function openFindBar() {
         findBar.visible = true
-        findField.selectAll()
+        // The keyboard first, then the selection: a screen reader that hears
+        // of a caret in a field without the focus never says the field.
         findField.forceActiveFocus()
+        findField.selectAll()
     }
 
     function closeFindBar() {
@@ -105,9 +107,13 @@ Dialog {
         }
     }
 
+    // Outside the dialog, beside it in the window's content: a notification
+    // inside it is read after the dialog's name and labels, the count among
+    // them, which says it twice.
     Announcer {
         id: findAnnouncer
         objectName: "findAnnouncer"
+        parent: dialog.parent
     }
 
     // While a word is typed, its count is told once the typing pauses
@@ -229,6 +235,8 @@ Dialog {
             // blocks of its whole height.
             implicitHeight: Math.min(contentHeight, dialog._mostHeight)
             textRightPadding: 14
+            // Read line by line with the arrows, as a document.
+            caretShown: true
             scrollBarName: "Faire défiler le texte complet"
             blocks: TextBlocks {
                 text: dialog.content

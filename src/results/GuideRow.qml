@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Orvet
 
 // One guide of the side bar: logo, key in the guide's colour, number of hits
 // and, when selected, a bar in the guide's colour under the row. The model
 // gives no row to the "ASS" guide.
-AbstractButton {
+T.RadioButton {
     id: row
 
     required property string guideKey
@@ -67,10 +68,15 @@ AbstractButton {
         value: row.hovered ? 500 : 0
         when: guideTip.item !== null
     }
-    Accessible.role: Accessible.Button
+    // One choice among the guides and "Tous les Socles": a radio button
+    // (its role is the control's), checked while selected, which a screen
+    // reader reads as selected or not; the page, not a press, changes it.
+    // The marked row, when the list has the keyboard, is the one a screen
+    // reader follows.
+    checkable: false
+    autoExclusive: false
+    checked: selected
     Accessible.name: keyText + (label !== "" ? ", " + label : "") + ", " + count + " résultat(s)"
-    // The selection is a state; the marked row, when the list has the
-    // keyboard, is the one a screen reader follows.
     Accessible.selectable: true
     Accessible.selected: selected
     Accessible.focused: current

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Orvet
 
 // The guide side bar: "Tous" on top, then one row per guide with its number
@@ -77,7 +78,7 @@ Item {
         height: parent.height
         spacing: 4
 
-        AbstractButton {
+        T.RadioButton {
             id: tousButton
             objectName: "tousButton"
             Layout.alignment: Qt.AlignLeft
@@ -86,7 +87,13 @@ Item {
             focusPolicy: Qt.StrongFocus
             hoverEnabled: true
             padding: 2
-            Accessible.role: Accessible.Button
+            // The first of the guides' choices (see GuideRow). The template
+            // gives no size of its own: its picture's.
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            checkable: false
+            autoExclusive: false
+            checked: bar.selectedKey === undefined
             Accessible.name: "Tous les Socles"
             Accessible.selectable: true
             Accessible.selected: bar.selectedKey === undefined

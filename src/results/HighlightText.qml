@@ -81,10 +81,14 @@ Item {
         onTriggered: entry._animating = false
     }
 
-    // Whether the text shows is a state, the toggle's. The marked row, when
-    // the list has the keyboard, is the one a screen reader follows.
-    Accessible.role: Accessible.ListItem
+    // Whether the text shows is the row's state, as Space changes it with
+    // the keyboard on the row: a check box, checked while the text shows,
+    // which a screen reader says as it changes. The marked row, when the list
+    // has the keyboard, is the one a screen reader follows.
+    Accessible.role: Accessible.CheckBox
     Accessible.name: badgeText + ", " + titleText
+    Accessible.checkable: true
+    Accessible.checked: entryOpen
     Accessible.focused: current
 
     CardSlice {

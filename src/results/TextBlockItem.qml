@@ -3,7 +3,8 @@ import Orvet
 
 // One block of a hit's text, as TextBlocksView lays it out: read-only rich
 // text, justified, black, size 16, showing its part of the view's selection.
-// It never takes the keyboard, so it shows no cursor.
+// It takes the keyboard only while the view's caret is in it (the view moves
+// the caret), which then shows.
 TextEdit {
     id: block
 
@@ -36,6 +37,7 @@ TextEdit {
     readOnly: true
     selectByMouse: false
     activeFocusOnPress: false
+    cursorVisible: activeFocus
     persistentSelection: true
     // Escaped server text with the highlight runs and the find marks.
     textFormat: TextEdit.RichText
@@ -71,8 +73,12 @@ TextEdit {
     // A paragraph of the document: what it says is its text, which a screen
     // reader reads through the text interface, not a name (the server's words
     // as shown, a literal "&nbsp;" included where the server escaped it twice).
-    Accessible.role: Accessible.StaticText
+    // A read-only text with a caret, as a document viewer's: a screen reader
+    // reads the line the caret moves to (see accessible_text.h).
+    readonly property bool readByLines: true
+    Accessible.role: Accessible.EditableText
     Accessible.readOnly: true
+    Accessible.multiLine: true
 
     onSelectionFromChanged: _showSelection()
     onSelectionToChanged: _showSelection()

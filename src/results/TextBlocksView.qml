@@ -103,6 +103,64 @@ ListView {
         positionViewAtBeginning()
         return true
     }
+    // The caret, where the arrows read from when it is shown: a position in
+    // the whole text, in the block that then holds the keyboard.
+    property int caretPosition: 0
+    // Whether Up and Down move the caret a line (the dialog's text) rather
+    // than scroll (a hit's text in the list, which moves the rows past its
+    // ends).
+    property bool caretShown: false
+
+    // Moves the caret a line up or down (`direction` -1 or 1), into the next
+    // block past a block's end; whether it moved.
+    function _caretLine(direction: int): bool {
+        if (!blocks || count === 0)
+            return false
+        const at = positionRectangle(caretPosition)
+        const target = direction > 0 ? at.y + at.height + lineHeight / 2 : at.y - lineHeight / 2
+        if (target < originY || target > originY + contentHeight)
+            return false
+        const block = itemAt(Math.max(0, at.x), target) as TextBlockItem
+        if (!block)
+            return false
+        const local = block.positionAt(at.x - block.x, target - block.y)
+        _placeCaret(block, block.start + Math.min(block.shownLength, local))
+        return true
+    }
+
+    // Puts the caret at `position` of the whole text, its block built first.
+    function _caretTo(position: int) {
+        if (!blocks || count === 0)
+            return
+        const target = Math.max(0, Math.min(position, blocks.length))
+        positionRectangle(target)
+        const block = itemAtIndex(blocks.blockAt(target)) as TextBlockItem
+        if (block)
+            _placeCaret(block, target)
+    }
+
+    function _placeCaret(block: TextBlockItem, position: int) {
+        caretPosition = position
+        block.cursorPosition = position - block.start
+        block.forceActiveFocus(Qt.TabFocusReason)
+        const at = positionRectangle(position)
+        if (at.y < contentY)
+            contentY = at.y
+        else if (at.y + at.height > contentY + height)
+            contentY = at.y + at.height - height
+    }
+
+    // The keyboard comes to the text: the caret shows where it was.
+    onActiveFocusChanged: {
+        if (activeFocus && caretShown && blocks && count > 0) {
+            const index = blocks.blockAt(caretPosition)
+            positionViewAtIndex(index, ListView.Contain)
+            const block = itemAtIndex(index) as TextBlockItem
+            if (block)
+                _placeCaret(block, caretPosition)
+        }
+    }
+
     function _toBottom(): bool {
         if (contentHeight <= height || contentY >= originY + contentHeight - height - 0.5)
             return false
@@ -148,6 +206,9 @@ ListView {
 
     delegate: TextBlockItem {
         width: list.width - list.textRightPadding
+        // The block that holds the caret has the keyboard; the keys are the
+        // view's (a copy or a line move goes across blocks).
+        Keys.forwardTo: [list]
         selectionFrom: Math.max(0, list.selectionStart - start)
         selectionTo: Math.min(shownLength, list.selectionEnd - start)
         // Every block has the same lines: the first one laid out tells.
@@ -167,6 +228,22 @@ ListView {
             list.copy()
         } else if (event.matches(StandardKey.SelectAll)) {
             list.selectAll()
+        } else if (list.caretShown && (event.key === Qt.Key_Down || event.key === Qt.Key_Up)) {
+            event.accepted = list._caretLine(event.key === Qt.Key_Down ? 1 : -1)
+            return
+        } else if (list.caretShown && (event.key === Qt.Key_PageDown || event.key === Qt.Key_PageUp
+                                       || event.key === Qt.Key_Home || event.key === Qt.Key_End)) {
+            // A page, or an end: the caret goes along, to the first line shown.
+            if (event.key === Qt.Key_Home) {
+                list._caretTo(0)
+            } else if (event.key === Qt.Key_End) {
+                list._caretTo(list.blocks.length)
+            } else {
+                const page = list.height - list.lineHeight
+                list._scrollBy(event.key === Qt.Key_PageDown ? page : -page)
+                list.forceLayout()
+                list._caretTo(list.positionAt(1, list.lineHeight / 2))
+            }
         } else if (event.key === Qt.Key_Down) {
             event.accepted = list._scrollBy(list.lineHeight)
             return
@@ -211,6 +288,9 @@ ListView {
             if (event.button === Qt.RightButton)
                 return
             const at = list.positionAt(event.x, event.y)
+            // The caret, where the arrows read from, goes where the click is.
+            if (list.caretShown)
+                list._caretTo(at)
             if (event.modifiers & Qt.ShiftModifier) {
                 _anchor = at < list.selectionStart ? list.selectionEnd : list.selectionStart
                 list.select(_anchor, at)

@@ -20,6 +20,9 @@ Item {
     property int _offset: 0
     // True while fetchMoreResults waits for its page.
     property bool _isLoadingMore: false
+    // The hits shown when a further page was asked for, until its answer is
+    // told; -1 otherwise.
+    property int _shownBeforePage: -1
     // True while a card opens or closes: its rows come and go animated.
     property bool _cardAnimating: false
     // The full-text dialog, while it is open.
@@ -91,6 +94,7 @@ Item {
             return
         _isLoadingMore = true
         _offset = resultsModel.loadedCount
+        _shownBeforePage = resultsModel.shownCount
         const self = view
         const loadedBefore = resultsModel.loadedCount
         const shownBefore = resultsModel.shownCount
@@ -125,9 +129,21 @@ Item {
     }
 
     // The count line, or why nothing is shown, told to a screen reader
-    // after each answer and each guide chosen: the keyboard stays where it is.
+    // after each guide chosen: the keyboard stays where it is.
     function _announceCount() {
         announcer.announce(_failureAlone ? RechercheController.failureText : headerText.text)
+    }
+
+    // After each answer: why the search failed, even over the hits still
+    // shown; else the count, unless a further page showed nothing new (the
+    // message bar says so, and the count has not changed).
+    function _announceAnswer() {
+        const shownBefore = _shownBeforePage
+        _shownBeforePage = -1
+        if (RechercheController.failureText !== "")
+            announcer.announce(RechercheController.failureText)
+        else if (shownBefore < 0 || resultsModel.shownCount !== shownBefore)
+            announcer.announce(headerText.text)
     }
 
     function _toggleCard(title: string, open: bool) {
@@ -252,7 +268,7 @@ Item {
     Timer {
         id: announceTimer
         interval: 0
-        onTriggered: view._announceCount()
+        onTriggered: view._announceAnswer()
     }
 
     Timer {

@@ -299,7 +299,11 @@ class Check:
             if not node.showing:
                 continue
             where = f"[{node.role_name}] {node.name!r}"
-            if node.interactive and not node.name.strip():
+            # A read-only text says what its text says (a paragraph of a
+            # document); any other control needs a name.
+            if node.interactive and not node.name.strip() and not (
+                    node.role == pyatspi.ROLE_TEXT and node.has(pyatspi.STATE_READ_ONLY)
+                    and node.text.strip()):
                 self.fail(label, "named", f"{where} has no name (under {self._path(node)})")
             if node.interactive and node.role in GENERIC_ROLES:
                 self.fail(label, "role", f"{where} has a generic role")
@@ -349,7 +353,7 @@ class Check:
         if not texts:
             self.fail(label, "reached", f"the text {name!r} is not in the tree")
             return
-        said = [c for c in texts[0].children if c.role == pyatspi.ROLE_LABEL and c.showing
+        said = [c for c in texts[0].children if c.role in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT) and c.showing
                 and (c.text.strip() or c.name.strip())]
         if not said:
             self.fail(label, "readable", f"the text {name!r} has nothing to read")
@@ -413,7 +417,9 @@ def main_screens(check):
     check.key("Return")
     told = check.announced("results", start, COUNT, "the count after a search")
     print("told after the search:", told)
-    nodes = check.wait_for("the results", lambda n: n.role == pyatspi.ROLE_LIST_ITEM)
+    # The hits are check boxes (checked while their text shows) in the list.
+    nodes = check.wait_for("the results", lambda n: n.role == pyatspi.ROLE_CHECK_BOX and any(
+        a.name == "Résultats" for a in n.ancestors()))
 
     # A guide: down into the results, left to the guides, the first one.
     check.key("Down", "Left")
@@ -484,7 +490,10 @@ def main_screens(check):
         check.fail("results", "reached", "Up from the first row did not reach \"Voir plus de résultats\"")
     start = check.events.mark("load more")
     check.key("Return")
-    told = check.announced("results", start, COUNT, "the count after \"Voir plus de résultats\"")
+    # The new count, or that the page brought nothing new for the guide (the
+    # count, unchanged, is then not told again).
+    told = check.announced("results", start, re.compile(COUNT.pattern + r"|Aucun nouveau résultat"),
+                           "the answer to \"Voir plus de résultats\"")
     print("told after a further page:", told)
 
     # Shrink to the mascot and come back.

@@ -324,7 +324,9 @@ TestCase {
         const count = findChild(dialog.contentItem, "findCount")
         const text = findChild(dialog.contentItem, "dialogText")
         // The count is told to a screen reader, the keyboard staying in the field.
-        const told = child(dialog.contentItem, "findAnnouncer")
+        // Outside the dialog, which a screen reader would name before it.
+        const told = child(dialog.parent, "findAnnouncer")
+        compare(told.parent, dialog.parent)
         compare(told.Accessible.role, Accessible.Notification)
         announcerSpy.target = told
         compare(bar.visible, false)
@@ -552,6 +554,46 @@ TestCase {
         compare(dialog.findBarOpen, false)
         compare(dialog.visible, true)
         verify(child(dialog.contentItem, "dialogText").activeFocus)
+        keyClick(Qt.Key_Escape)
+        tryCompare(view, "fullTextDialog", null, 2000)
+    }
+
+    // The dialog's text is read as a document with a caret: the block that
+    // holds it has the keyboard and shows it, and the arrows, the pages and
+    // the ends move it.
+    function test_12_caretMovesThroughTheText_data() {
+        return [
+            {tag: "Down, the second line", keys: [Qt.Key_Down], line: 1},
+            {tag: "Down twice, Up", keys: [Qt.Key_Down, Qt.Key_Down, Qt.Key_Up], line: 1},
+            {tag: "Up on the first line stays", keys: [Qt.Key_Up], line: 0},
+            {tag: "End, the text's end", keys: [Qt.Key_End], line: -1},
+            {tag: "End, then Home", keys: [Qt.Key_End, Qt.Key_Home], line: 0}
+        ]
+    }
+
+    function test_12_caretMovesThroughTheText(data) {
+        const view = showHits([hit("caret", {obj_cont_t: longText()})], "droit")
+        view.openDialog(entryOf(view, "caret").index)
+        const dialog = view.fullTextDialog
+        tryCompare(dialog, "opened", true)
+        const text = child(dialog.contentItem, "dialogText")
+        const first = text.itemAtIndex(0)
+        tryVerify(() => first.activeFocus)
+        compare(text.caretPosition, 0)
+        compare(first.cursorVisible, true)
+
+        // Where the line starts, from the block's own layout (read before
+        // the keys: the first block may go as the text scrolls).
+        const lineHeight = first.positionToRectangle(0).height
+        const expected = data.line < 0 ? text.blocks.length
+                                       : first.positionAt(0, lineHeight * (data.line + 0.5))
+        for (const key of data.keys)
+            keyClick(key)
+        compare(text.caretPosition, expected)
+        const block = text.itemAtIndex(text.blocks.blockAt(expected))
+        verify(block.activeFocus)
+        compare(block.cursorPosition, expected - block.start)
+        verify(text.activeFocus)
         keyClick(Qt.Key_Escape)
         tryCompare(view, "fullTextDialog", null, 2000)
     }

@@ -128,7 +128,10 @@ TestCase {
         // Open or closed is the toggle's state, never words in a name; the
         // toggle is named for its hit whatever its state.
         compare(entry.Accessible.name, data.name)
-        compare(entry.Accessible.role, Accessible.ListItem)
+        // The row says its own state as Space changes it with the keyboard
+        // on the row: a check box, checked while the text shows.
+        compare(entry.Accessible.role, Accessible.CheckBox)
+        compare(entry.Accessible.checked, data.checked)
         const toggle = child(entry, "toggleButton")
         compare(toggle.tip, data.tip)
         compare(toggle.Accessible.role, Accessible.Button)
@@ -145,7 +148,9 @@ TestCase {
             compare(area.styledText, "Les " + blue + "congés" + end + " &lt;b&gt;")
             compare(area.textFormat, TextEdit.RichText)
             compare(area.readOnly, true)
-            compare(area.Accessible.role, Accessible.StaticText)
+            // Read as a read-only text with a caret, line by line.
+            compare(area.Accessible.role, Accessible.EditableText)
+            compare(area.readByLines, true)
             compare(child(entry, "textBlock").Accessible.name, "Texte du résultat")
             // Named for its hit: two open texts have two scroll bars.
             compare(child(entry, "textScrollBar").Accessible.name,
