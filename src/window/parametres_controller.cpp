@@ -1,5 +1,6 @@
 #include "window/parametres_controller.h"
 
+#include "core/console_output.h"
 #include "core/detached.h"
 #include "core/preferences.h"
 #include "window/display.h"
@@ -8,7 +9,6 @@
 #include <QtNumeric>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace orvet {
 
@@ -52,9 +52,7 @@ QCoro::Task<> ParametreController::_initialize()
 
     const double scale = co_await _getScaleFactor();
     _scaleFactor = scale;
-    const QByteArray line = formatScaleFactor(scale).toUtf8() + '\n';
-    std::fputs(line.constData(), stdout);
-    std::fflush(stdout);
+    writeConsole(stdout, formatScaleFactor(scale) + u'\n');
 
     _widthMinimizeSize = 120 / scale;
     _heightMinimizeSize = 120 / scale;

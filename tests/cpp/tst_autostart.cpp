@@ -1,3 +1,4 @@
+#include "test_run_key.h"
 #include "window/autostart.h"
 
 #include <QDir>
@@ -6,7 +7,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 using orvet::Autostart;
 
@@ -19,9 +19,7 @@ private:
     QTemporaryDir _dir;
     QString _config;
 #ifdef Q_OS_WIN
-    const QString kTestsKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\orvet-tests");
-    const QString _runKey =
-        kTestsKey + QStringLiteral("\\autostart-") + QUuid::createUuid().toString(QUuid::Id128);
+    const TestRunKey _runKey;
 #endif
 
     QByteArray entry() const
@@ -47,7 +45,7 @@ private Q_SLOTS:
         const QString userKey = Autostart::runKey();
         const bool userHadIt =
             QSettings(userKey, QSettings::NativeFormat).contains(Autostart::runValueName());
-        Autostart::useRunKey(_runKey);
+        Autostart::useRunKey(_runKey.path());
         QVERIFY(Autostart::runKey() != userKey);
 
         Autostart autostart;
@@ -60,9 +58,10 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QVERIFY(autostart.errorString().isEmpty());
         // The executable's own path, quoted: the session starts it as it is.
-        QCOMPARE(
-            QSettings(_runKey, QSettings::NativeFormat).value(Autostart::runValueName()).toString(),
-            u'"' + QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + u'"');
+        QCOMPARE(QSettings(_runKey.path(), QSettings::NativeFormat)
+                     .value(Autostart::runValueName())
+                     .toString(),
+                 u'"' + QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + u'"');
         QVERIFY(Autostart().enabled()); // read back by a new instance, as at the next start
 
         autostart.setEnabled(true);
@@ -71,7 +70,8 @@ private Q_SLOTS:
         autostart.setEnabled(false);
         QVERIFY(!autostart.enabled());
         QCOMPARE(changed.count(), 2);
-        QVERIFY(!QSettings(_runKey, QSettings::NativeFormat).contains(Autostart::runValueName()));
+        QVERIFY(!QSettings(_runKey.path(), QSettings::NativeFormat)
+                     .contains(Autostart::runValueName()));
         QVERIFY(!Autostart().enabled());
 
         Autostart::useRunKey(QString());
@@ -83,12 +83,6 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Autostart::useRunKey(QString());
-        QSettings tests(kTestsKey, QSettings::NativeFormat);
-        tests.remove(_runKey.mid(kTestsKey.size() + 1));
-        tests.sync();
-        if (tests.childGroups().isEmpty() && tests.childKeys().isEmpty())
-            QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
-                .remove(QStringLiteral("orvet-tests"));
     }
 #else
     // Linux: an entry in the XDG autostart folder.

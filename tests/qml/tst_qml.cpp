@@ -2,6 +2,7 @@
 // module, its controllers registered over the test's loopback servers and
 // platform fakes, French locale and the Material style as in the app, and one
 // sans-serif font on every platform.
+#include "../cpp/test_run_key.h"
 #include "core/preferences.h"
 #include "core/thread_end.h"
 #include "guides/cached_network.h"
@@ -17,10 +18,8 @@
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 #include <utility>
@@ -43,22 +42,14 @@ public:
         // The autostart switch writes its Run value in a key of the test's
         // own, removed at the end (on Linux its entry goes to the folder that
         // CMakeLists.txt gives).
-        orvet::Autostart::useRunKey(kTestsKey + QStringLiteral("\\autostart-") +
-                                    QUuid::createUuid().toString(QUuid::Id128));
+        orvet::Autostart::useRunKey(_runKey.path());
 #endif
     }
 
     ~Setup()
     {
 #ifdef Q_OS_WIN
-        const QString runKey = orvet::Autostart::runKey();
         orvet::Autostart::useRunKey(QString());
-        QSettings tests(kTestsKey, QSettings::NativeFormat);
-        tests.remove(runKey.mid(kTestsKey.size() + 1));
-        tests.sync();
-        if (tests.childGroups().isEmpty() && tests.childKeys().isEmpty())
-            QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
-                .remove(QStringLiteral("orvet-tests"));
 #endif
         orvet::useSettingsFile(QString());
     }
@@ -115,7 +106,7 @@ public Q_SLOTS:
 
 private:
 #ifdef Q_OS_WIN
-    const QString kTestsKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\orvet-tests");
+    const TestRunKey _runKey; // removed after the Setup's destructor body
 #endif
     TestSupport *_support = nullptr;
     QTemporaryDir _settingsDir;
