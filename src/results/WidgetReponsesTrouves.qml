@@ -431,7 +431,10 @@ Item {
                 // The cards give way to the progress indicator while a page
                 // is on its way; they are kept, not rebuilt.
                 visible: !RechercheController.isLoading
-                model: resultsModel
+                // While a new search is on its way its answer will replace
+                // every row: the hidden rows go at once, in the wait for the
+                // server, rather than between the answer and its frame.
+                model: RechercheController.isLoading && !view._isLoadingMore ? null : resultsModel
                 ScrollBar.vertical: ScrollBar {
                     Accessible.name: "Faire défiler les résultats"
                 }
