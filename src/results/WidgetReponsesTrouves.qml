@@ -262,8 +262,23 @@ Item {
     // the rows are there.
     readonly property bool _loading: RechercheController.isLoading
     on_LoadingChanged: {
-        if (!_loading)
+        if (!_loading) {
+            releaseRows.stop()
+            _rowsReleased = false
             announceTimer.restart()
+        } else if (!_isLoadingMore) {
+            releaseRows.restart()
+        }
+    }
+    // While a new search is on its way its answer will replace every row:
+    // the hidden rows go in the wait for the server, once its request is
+    // out, rather than between the answer and its frame. (A further page
+    // keeps them.)
+    property bool _rowsReleased: false
+    Timer {
+        id: releaseRows
+        interval: 1
+        onTriggered: view._rowsReleased = view._loading && !view._isLoadingMore
     }
     Timer {
         id: announceTimer
@@ -431,10 +446,7 @@ Item {
                 // The cards give way to the progress indicator while a page
                 // is on its way; they are kept, not rebuilt.
                 visible: !RechercheController.isLoading
-                // While a new search is on its way its answer will replace
-                // every row: the hidden rows go at once, in the wait for the
-                // server, rather than between the answer and its frame.
-                model: RechercheController.isLoading && !view._isLoadingMore ? null : resultsModel
+                model: view._rowsReleased ? null : resultsModel
                 ScrollBar.vertical: ScrollBar {
                     Accessible.name: "Faire défiler les résultats"
                 }
