@@ -174,9 +174,10 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, Instal
             QStringLiteral("impossible d’écrire %1 (%2)").arg(file.path(), file.errorString()));
     case http_text::Outcome::TooLarge:
         if (reply.announcedBytes > _maxInstallerBytes)
-            throw UpdateError(QStringLiteral("le programme d’installation annoncé est trop "
-                                             "volumineux (%1, au plus %2)")
-                                  .arg(sizeText(reply.announcedBytes), sizeText(_maxInstallerBytes)));
+            throw UpdateError(
+                QStringLiteral("le programme d’installation annoncé est trop "
+                               "volumineux (%1, au plus %2)")
+                    .arg(sizeText(reply.announcedBytes), sizeText(_maxInstallerBytes)));
         if (reply.announcedBytes >= 0)
             throw UpdateError(QStringLiteral("le serveur envoie plus que les %1 annoncés : le "
                                              "téléchargement a été arrêté")
