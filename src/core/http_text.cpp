@@ -174,13 +174,8 @@ Outcome outcomeOfError(QNetworkReply::NetworkError error, int status)
     return Outcome::Cut;
 }
 
-} // namespace
-
-namespace {
-
-// Sends `request` and reads its body into `sink` within `limits`: the engine
-// of every GET.
-// The content type comes with the reply; the body is the sink's.
+// Sends `request` and hands its body to `sink` within `limits`: the engine of
+// every GET. The body is the sink's; the content type comes with the reply.
 QCoro::Task<BytesReply> transfer(QNetworkAccessManager &manager, QNetworkRequest request,
                                  Limits limits, Sink sink)
 {
@@ -329,8 +324,8 @@ QCoro::Task<BytesReply> transfer(QNetworkAccessManager &manager, QNetworkRequest
 
     result.status = statusOf();
     result.errorString = r->errorString();
-    // What the reply still holds; an error status's body as any other (the
-    // status says why it is not read).
+    // What the reply still holds, read as the rest was (not the body of an
+    // error status that only a success's is wanted).
     if (!stop.reason && !refused())
         stop.reason = readIn();
     result.outcome = stop.reason ? *stop.reason : outcomeOfError(r->error(), result.status);
