@@ -4,7 +4,7 @@
 #include "core/controller_registry.h"
 #include "core/env_file.h"
 #include "core/network.h"
-#include "guides/cached_network.h"
+#include "guides/logo_images.h"
 #include "search/controller_recherche.h"
 #include "window/scene_graph_backend.h"
 #include "window/window_manager.h"
@@ -78,7 +78,7 @@ bool MyApp::start()
     QQmlEngine *engine = view->engine();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->setUiLanguage(QStringLiteral("fr_FR"));
-    CachedNetworkFactory::install(engine); // the guides' logos, cached on disk
+    LogoImageProvider::install(engine, *_network); // the guides' logos, kept on disk
     // The window's name for assistive technology and the task switcher.
     view->setTitle(QStringLiteral("Orvet - Le Gentleman Passeur"));
     // The icon only after the first frame: reading it loads the image plugins.
@@ -101,8 +101,8 @@ bool MyApp::start()
                            std::move(updatePlatform)});
     // An answer of thousands of hits leaves megabytes freed once a new one
     // replaces it: given back to the system when the views have let go.
-    QObject::connect(_controllers.recherche, &RechercheController::documentsReplaced,
-                     &_freedMemory, &FreedMemoryRelease::schedule);
+    QObject::connect(_controllers.recherche, &RechercheController::documentsReplaced, &_freedMemory,
+                     &FreedMemoryRelease::schedule);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml")));
     return view->status() != QQuickView::Error;
 }
