@@ -1,7 +1,7 @@
 // The object graph as the application's root builds it: the controllers made
 // over the services they are handed and registered, and what the views get
 // through the QML singletons, before, while and after the root holds them.
-#include "app/passeur_agent.h"
+#include "app/my_app.h"
 #include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
@@ -133,8 +133,7 @@ private Q_SLOTS:
     {
         Root root;
         ControllerRegistry &registry = root.registry;
-        const Controllers controllers =
-            PasseurAgent::registerControllers(registry, root.services());
+        const Controllers controllers = MyApp::registerControllers(registry, root.services());
 
         QVERIFY(controllers.update);
         QCOMPARE(registry.find<UpdateController>(), controllers.update);
@@ -158,7 +157,7 @@ private Q_SLOTS:
     void buildingAlsoChecksForAnUpdateFromTheEventLoop()
     {
         Root root;
-        const Controllers controllers = PasseurAgent::build(root.registry, root.services());
+        const Controllers controllers = MyApp::buildControllers(root.registry, root.services());
         QVERIFY(controllers.update->isChecking());
         QTRY_VERIFY(!controllers.update->isChecking());
         const QList<LoopbackServer::Request> &requests = root.server.requests();
@@ -170,8 +169,7 @@ private Q_SLOTS:
     void theQmlSingletonsAreWhatTheRootMade()
     {
         Root root;
-        const Controllers controllers =
-            PasseurAgent::registerControllers(root.registry, root.services());
+        const Controllers controllers = MyApp::registerControllers(root.registry, root.services());
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
@@ -206,7 +204,7 @@ private Q_SLOTS:
         QFETCH(QString, type);
         if (rootCameAndWent) {
             Root root;
-            PasseurAgent::registerControllers(root.registry, root.services());
+            MyApp::registerControllers(root.registry, root.services());
         }
 
         QQmlEngine engine;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/passeur_agent.h"
+#include "app/my_app.h"
 #include "core/browser.h"
 #include "support/fake_platform.h"
 #include "support/loopback_server.h"
