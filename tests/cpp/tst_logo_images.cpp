@@ -24,9 +24,8 @@ QByteArray imageQml(const QString &url, int size, bool cache)
 {
     return QStringLiteral("import QtQuick\nImage { asynchronous: true; sourceSize.width: %2; "
                           "sourceSize.height: %2; cache: %3; source: \"image://logo/%1\" }\n")
-        .arg(url)
-        .arg(size)
-        .arg(cache ? "true" : "false")
+        // One call: a "%2F" in the address is not a place for the size.
+        .arg(url, QString::number(size), QLatin1String(cache ? "true" : "false"))
         .toUtf8();
 }
 } // namespace
@@ -89,6 +88,29 @@ private Q_SLOTS:
         QCOMPARE(object->property("bound").toUrl(), link);
         QCOMPARE(object->property("assigned").toUrl(), link);
         QCOMPARE(object->property("resolved").toUrl(), link);
+    }
+
+    // The address inside "image://logo/…" reaches the server as the
+    // referential wrote it.
+    void addressesReachTheServerAsWritten_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("path") << "/logos/CONG.svg";
+        QTest::newRow("query") << "/logo?id=3&t=a%20b";
+        QTest::newRow("encoded accent") << "/logos/Cong%C3%A9s.svg";
+        QTest::newRow("encoded slash") << "/logos/a%2Fb.svg";
+    }
+
+    void addressesReachTheServerAsWritten()
+    {
+        QFETCH(QString, target);
+        LoopbackServer server([](const LoopbackServer::Request &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
+        });
+        std::unique_ptr<QObject> image(create(imageQml(server.root() + target, 50, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1 /* Ready */, 5000);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(QString::fromUtf8(server.requests().first().target), target);
     }
 
     // Built again, a view shows its logo from the folder: no new request,
