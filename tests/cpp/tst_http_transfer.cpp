@@ -1,6 +1,6 @@
-#include "await_task.h"
 #include "core/http_text.h"
-#include "loopback_server.h"
+#include "support/await_task.h"
+#include "support/loopback_server.h"
 #include "update/installer_file.h"
 
 #include <QNetworkAccessManager>

@@ -1,11 +1,9 @@
-#include "await_task.h"
 #include "core/browser.h"
 #include "core/env_file.h"
 #include "core/json_parse.h"
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
 #include "guides/soc_model.h"
-#include "loopback_server.h"
 #include "results/expansion_controller.h"
 #include "results/guide_list_model.h"
 #include "results/results_model.h"
@@ -13,6 +11,8 @@
 #include "results/text_finder.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
+#include "support/await_task.h"
+#include "support/loopback_server.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoroQmlTask>
