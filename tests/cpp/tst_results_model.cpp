@@ -1,11 +1,9 @@
-#include "await_task.h"
 #include "core/browser.h"
 #include "core/env_file.h"
 #include "core/json_parse.h"
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
 #include "guides/soc_model.h"
-#include "loopback_server.h"
 #include "results/expansion_controller.h"
 #include "results/guide_list_model.h"
 #include "results/results_model.h"
@@ -13,6 +11,8 @@
 #include "results/text_finder.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
+#include "support/await_task.h"
+#include "support/loopback_server.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoroQmlTask>
@@ -342,7 +342,8 @@ private Q_SLOTS:
     {
         orvet::Environment::instance().setValues(
             {{u"SOLR_USERNAME"_s, u"agent"_s}, {u"SOLR_PASSWORD"_s, u"s3cret"_s}});
-        _client = std::make_unique<orvet::SolrApiClient>(orvet::Environment::instance(), QUrl(_server.root()));
+        _client = std::make_unique<orvet::SolrApiClient>(orvet::Environment::instance(),
+                                                         QUrl(_server.root()));
         _socApi = std::make_unique<orvet::SocInfoApi>(QUrl(_server.root()));
         _recherche = std::make_unique<RechercheController>(
             _client.get(), nullptr,
@@ -450,6 +451,11 @@ private Q_SLOTS:
         QCOMPARE(entry.data(ResultsModel::TitleStyledRole).toString(),
                  u"<font color=\"#1565C0\"><b>Congés</b></font> &lt;b&gt;payés&lt;/b&gt;"_s);
         QCOMPARE(entry.data(ResultsModel::ContentRole).toString(), u"Les congés &nbsp; payés é"_s);
+        // The full-text dialog's text of a row: the same, and nothing for a
+        // header or a row that is not there.
+        QCOMPARE(model->contentOf(1), u"Les congés &nbsp; payés é"_s);
+        for (const int row : {0, -1, model->rowCount(), 9999})
+            QCOMPARE(model->contentOf(row), QString());
         QCOMPARE(entry.data(ResultsModel::BadgeTextRole).toString(), u"RH"_s);
         QCOMPARE(entry.data(ResultsModel::BadgeColorRole).value<QColor>(), QColor(u"#1E88E5"_s));
         QCOMPARE(entry.data(ResultsModel::BadgeTooltipRole).toString(),

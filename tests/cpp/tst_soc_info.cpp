@@ -5,10 +5,9 @@
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
 #include "guides/soc_model.h"
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 #include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -16,6 +15,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 using orvet::HexColor;
