@@ -247,22 +247,29 @@ Item {
     readonly property bool _loading: search.isLoading
     on_LoadingChanged: {
         if (!_loading) {
-            releaseRows.stop()
             _rowsReleased = false
             announceTimer.restart()
         } else if (!_isLoadingMore) {
-            releaseRows.restart()
+            // (Qt.callLater is a method; this qmllint cannot tell.)
+            // qmllint disable type
+            Qt.callLater(_releaseRowsSoon)
+            // qmllint enable type
         }
     }
     // While a new search is on its way its answer will replace every row:
-    // the hidden rows go in the wait for the server, once its request is
-    // out, rather than between the answer and its frame. (A further page
-    // keeps them.)
+    // the hidden rows go in the wait for the server rather than between the
+    // answer and its frame; a further page keeps them. Two turns of the
+    // event loop later, so that the request, started by an event posted
+    // meanwhile, is out first (a Timer would wait for the next animation
+    // tick, often after the answer).
     property bool _rowsReleased: false
-    Timer {
-        id: releaseRows
-        interval: 1
-        onTriggered: view._rowsReleased = view._loading && !view._isLoadingMore
+    function _releaseRowsSoon() {
+        // qmllint disable type
+        Qt.callLater(_releaseRows)
+        // qmllint enable type
+    }
+    function _releaseRows() {
+        _rowsReleased = _loading && !_isLoadingMore
     }
     Timer {
         id: announceTimer
