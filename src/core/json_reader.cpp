@@ -376,6 +376,13 @@ void readDocument(const char *data, std::size_t size, std::size_t capacity,
 
 } // namespace detail
 
+JsonValue parseValue(const QByteArray &utf8)
+{
+    JsonValue value;
+    readDocument(utf8, [&](od::value &root) { value = readValue(root, 0); });
+    return value;
+}
+
 QByteArray paddedUtf8(QStringView text)
 {
     QStringEncoder encoder(QStringEncoder::Utf8);

@@ -90,6 +90,9 @@ void readDocument(QByteArrayView utf8, Read &&read)
         &read);
 }
 
+// A whole document as a value, by the same rules.
+JsonValue parseValue(const QByteArray &utf8);
+
 // The UTF-8 form of a text, with room for the padding: one conversion, no
 // second copy.
 QByteArray paddedUtf8(QStringView text);

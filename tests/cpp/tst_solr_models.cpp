@@ -1,13 +1,15 @@
 #include "colliding_keys.h"
-#include "core/json_parse.h"
+#include "core/json_reader.h"
 #include "search/solr_api_response.h"
 
 #include <QTest>
+#include <nlohmann/json.hpp>
 #include <cstdint>
 #include <functional>
 #include <set>
 
-using orvet::Json;
+using Json = nlohmann::ordered_json;
+using orvet::JsonValue;
 using orvet::ModelError;
 using orvet::SolrApiResponse;
 
@@ -52,7 +54,7 @@ class TestSolrModels : public QObject
 private Q_SLOTS:
     void readsAWholePage()
     {
-        const SolrApiResponse answer = SolrApiResponse::fromJson(page());
+        const SolrApiResponse answer = SolrApiResponse::fromJson(page().dump());
         QCOMPARE(answer.response().numFound(), 3);
         QCOMPARE(answer.response().start(), 0);
         QCOMPARE(answer.response().docs().size(), 3);
@@ -164,7 +166,7 @@ private Q_SLOTS:
         else
             (*target)[key.toStdString()] = Json::parse(replacement.toStdString());
 
-        QVERIFY_THROWS_EXCEPTION(ModelError, SolrApiResponse::fromJson(answer));
+        QVERIFY_THROWS_EXCEPTION(ModelError, SolrApiResponse::fromJson(answer.dump()));
     }
 
     void extraMembersAreIgnoredAndNotWrittenBack()
@@ -172,17 +174,17 @@ private Q_SLOTS:
         Json answer = page();
         answer["response"]["docs"][0]["ordre_i"] = 4;
         answer["response"]["docs"][0]["score"] = 1.5;
-        const SolrApiResponse read = SolrApiResponse::fromJson(answer);
-        const Json written = read.response().docs().first().toJson();
-        QVERIFY(!written.contains("ordre_i"));
-        QVERIFY(!written.contains("score"));
-        QCOMPARE(read, SolrApiResponse::fromJson(page()));
+        const SolrApiResponse read = SolrApiResponse::fromJson(answer.dump());
+        const JsonValue written = read.response().docs().first().toJson();
+        QVERIFY(!written.find("ordre_i"));
+        QVERIFY(!written.find("score"));
+        QCOMPARE(read, SolrApiResponse::fromJson(page().dump()));
     }
 
     void writesMembersInTheirOrder()
     {
-        const SolrApiResponse read = SolrApiResponse::fromJson(page());
-        const Json written = read.toJson();
+        const SolrApiResponse read = SolrApiResponse::fromJson(page().dump());
+        const Json written = Json::parse(read.toJson().dump());
 
         std::vector<std::string> topKeys, responseKeys, hitKeys;
         for (const auto &item : written.items())
@@ -206,8 +208,8 @@ private Q_SLOTS:
 
     void roundTrips()
     {
-        const SolrApiResponse read = SolrApiResponse::fromJson(page());
-        QCOMPARE(SolrApiResponse::fromJson(read.toJson()), read);
+        const SolrApiResponse read = SolrApiResponse::fromJson(page().dump());
+        QCOMPARE(SolrApiResponse::fromJson(read.toJson().dump()), read);
     }
 
     void anEmptyPageIsValid()
@@ -216,7 +218,7 @@ private Q_SLOTS:
         answer["response"]["numFound"] = 45;
         answer["response"]["start"] = 60;
         answer["response"]["docs"] = Json::array();
-        const SolrApiResponse read = SolrApiResponse::fromJson(answer);
+        const SolrApiResponse read = SolrApiResponse::fromJson(answer.dump());
         QCOMPARE(read.response().numFound(), 45);
         QVERIFY(read.response().docs().isEmpty());
     }
@@ -225,10 +227,10 @@ private Q_SLOTS:
     {
         Json without = page();
         without.erase("highlighting");
-        QCOMPARE(SolrApiResponse::fromJson(without), SolrApiResponse::fromJson(page()));
+        QCOMPARE(SolrApiResponse::fromJson(without.dump()), SolrApiResponse::fromJson(page().dump()));
     }
-    // The linear reader gives what Json::parse gives, member order and
-    // duplicate keys included, and refuses what it refuses.
+    // The reader gives what Json::parse gives, member order and duplicate
+    // keys included, and refuses what it refuses (and nesting past 1,000).
     void parseJsonReadsAsJsonParse_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -276,12 +278,13 @@ private Q_SLOTS:
         QFETCH(bool, valid);
         const std::string input = text.toStdString();
         if (!valid) {
-            QVERIFY_THROWS_EXCEPTION(Json::exception, (void)orvet::parseJson(input));
+            QVERIFY_THROWS_EXCEPTION(orvet::JsonSyntaxError, (void)orvet::json::parseValue(text));
             return;
         }
-        const Json linear = orvet::parseJson(input);
-        QCOMPARE(linear.dump(), Json::parse(input).dump());
-        QCOMPARE(orvet::parseJson(QString::fromUtf8(text)).dump(), linear.dump());
+        const std::string read = orvet::json::parseValue(text).dump();
+        QCOMPARE(read, Json::parse(input).dump());
+        QCOMPARE(orvet::json::parseValue(orvet::json::paddedUtf8(QString::fromUtf8(text))).dump(),
+                 read);
     }
 
     // The colliding keys above are what they claim: one value of the
@@ -296,11 +299,12 @@ private Q_SLOTS:
             hashes.insert(std::hash<std::string>{}(key));
         QCOMPARE(hashes.size(), std::size_t(1));
 #endif
-        const Json object = orvet::parseJson(colliding_keys::object(300).toStdString());
-        QCOMPARE(object.size(), std::size_t(300));
+        const JsonValue object = orvet::json::parseValue(colliding_keys::object(300));
+        QVERIFY(object.members());
+        QCOMPARE(object.members()->size(), std::size_t(300));
         for (int i = 0; i < keys.size(); ++i) {
-            QCOMPARE(std::next(object.begin(), i).key(), keys[i]);
-            QCOMPARE(object.at(keys[i]).get<int>(), i);
+            QCOMPARE((*object.members())[std::size_t(i)].first, keys[i]);
+            QVERIFY(*object.find(keys[i]) == JsonValue(i));
         }
     }
 };
