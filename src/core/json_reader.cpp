@@ -31,14 +31,23 @@ std::string_view trimmedToken(od::value &value)
     return token;
 }
 
-// The characters between the quotes of a string token. Stage 1 has checked
-// the quotes, the UTF-8 and that no control character is left unescaped.
-std::string_view stringContent(od::value &value)
+// The characters between the quotes of a string token, as written. Stage 1
+// has checked the quotes, the UTF-8 and that no control character is left
+// unescaped. With `consume`, the value is read past (a value left unread
+// would be skipped by counting brackets, which checks nothing).
+std::string_view stringContent(od::value &value, bool consume)
 {
     const std::string_view token = trimmedToken(value);
     if (token.size() < 2 || token.front() != '"' || token.back() != '"')
         syntaxError("a malformed text");
+    if (consume)
+        (void)value.get_raw_json_string().value();
     return token.substr(1, token.size() - 2);
+}
+
+bool hasEscape(std::string_view content)
+{
+    return std::memchr(content.data(), '\\', content.size()) != nullptr;
 }
 
 bool isDigit(char c)
@@ -103,6 +112,7 @@ Number readNumber(od::value &value)
         syntaxError("a malformed number");
 
     Number number;
+    bool exact = false; // an integer within 64 bits
     if (integer) {
         std::uint64_t magnitude = 0;
         bool fits = true;
@@ -116,52 +126,35 @@ Number readNumber(od::value &value)
         constexpr auto signedMax = std::uint64_t(std::numeric_limits<std::int64_t>::max());
         if (fits && !negative && magnitude <= signedMax) {
             number.i = std::int64_t(magnitude);
-            return number;
-        }
-        if (fits && !negative) {
+            exact = true;
+        } else if (fits && !negative) {
             number.type = Number::Unsigned;
             number.u = magnitude;
-            return number;
-        }
-        if (fits && magnitude <= signedMax + 1) {
+            exact = true;
+        } else if (fits && magnitude <= signedMax + 1) {
             number.i = magnitude == signedMax + 1 ? std::numeric_limits<std::int64_t>::min()
                                                   : -std::int64_t(magnitude);
-            return number;
+            exact = true;
         }
-        // Beyond 64 bits: read as a double, as the grammar allows.
+        // Beyond 64 bits: a double, as for any other number.
     }
-    number.type = Number::Float;
-    const auto [stop, error] = std::from_chars(token.data(), end, number.d);
-    if (error == std::errc::result_out_of_range) {
-        // Too small a magnitude reads as zero; too large a one is refused.
-        const char *firstSignificant = digits;
-        while (firstSignificant != digitsEnd && *firstSignificant == '0')
-            ++firstSignificant;
-        long long scale = digitsEnd - firstSignificant;
-        const char *exponent = std::find_if(digitsEnd, end, [](char c) { return c == 'e' || c == 'E'; });
-        if (exponent != end) {
-            long long e = 0;
-            const char *e0 = exponent + 1 + (exponent[1] == '+');
-            const auto parsed = std::from_chars(e0, end, e);
-            if (parsed.ec == std::errc::result_out_of_range)
-                e = exponent[1] == '-' ? std::numeric_limits<long long>::min() / 2
-                                       : std::numeric_limits<long long>::max() / 2;
-            scale += e;
-        }
-        if (scale > 0)
-            syntaxError("a number too large for a double");
-        number.d = negative ? -0.0 : 0.0;
-    } else if (error != std::errc() || stop != end) {
-        syntaxError("a malformed number");
+    // Read past with simdjson's own reading (correctly rounded), which also
+    // refuses a magnitude beyond the doubles.
+    const double d = value.get_double();
+    if (!exact) {
+        number.type = Number::Float;
+        number.d = d;
     }
     return number;
 }
 
 QString readString(od::value &value)
 {
-    const std::string_view content = stringContent(value);
-    if (std::memchr(content.data(), '\\', content.size()) == nullptr)
+    const std::string_view content = stringContent(value, false);
+    if (!hasEscape(content)) {
+        (void)value.get_raw_json_string().value();
         return QString::fromUtf8(content.data(), qsizetype(content.size()));
+    }
     const std::string_view unescaped = value.get_string();
     return QString::fromUtf8(unescaped.data(), qsizetype(unescaped.size()));
 }
@@ -182,16 +175,17 @@ void checkAtom(od::value &value, od::json_type type)
 {
     switch (type) {
     case od::json_type::string: {
-        const std::string_view content = stringContent(value);
-        if (std::memchr(content.data(), '\\', content.size()) != nullptr)
-            (void)value.get_string();
+        if (hasEscape(stringContent(value, false)))
+            (void)value.get_string().value();
+        else
+            (void)value.get_raw_json_string().value();
         return;
     }
     case od::json_type::number:
         (void)readNumber(value);
         return;
     case od::json_type::boolean:
-        (void)value.get_bool();
+        (void)value.get_bool().value();
         return;
     case od::json_type::null:
         if (!value.is_null())
@@ -277,9 +271,11 @@ JsonValue readValue(od::value value, int depth)
         return JsonValue(std::move(items));
     }
     case od::json_type::string: {
-        const std::string_view content = stringContent(value);
-        if (std::memchr(content.data(), '\\', content.size()) == nullptr)
+        const std::string_view content = stringContent(value, false);
+        if (!hasEscape(content)) {
+            (void)value.get_raw_json_string().value();
             return JsonValue(std::string(content));
+        }
         return JsonValue(std::string(std::string_view(value.get_string())));
     }
     case od::json_type::number: {

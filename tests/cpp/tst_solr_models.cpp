@@ -269,6 +269,9 @@ private Q_SLOTS:
         QTest::newRow("truncated") << QByteArray(R"({"a":[1,2)") << false;
         QTest::newRow("trailing garbage") << QByteArray("{} x") << false;
         QTest::newRow("empty") << QByteArray() << false;
+        // A NUL is no end of text: what follows it is still read, and refused.
+        QTest::newRow("a NUL byte after the document") << QByteArray("{}\0{", 4) << false;
+        QTest::newRow("a NUL byte alone after the document") << QByteArray("[1]\0", 4) << false;
         QTest::newRow("number too large") << QByteArray("1e999") << false;
     }
 

@@ -42,3 +42,16 @@ Outcome readGuides(QByteArrayView utf8);
 Outcome readManifest(QByteArrayView utf8);
 
 } // namespace orvet::reference
+
+namespace orvet::current {
+
+using reference::Outcome;
+
+// The same three reads by the program's readers, in the same form: a model is
+// written with its toJson and read back by nlohmann, so that numbers compare
+// by value.
+Outcome readAnswer(const QByteArray &utf8);
+Outcome readGuides(const QByteArray &utf8);
+Outcome readManifest(const QByteArray &utf8);
+
+} // namespace orvet::current
