@@ -1,20 +1,25 @@
 // What reading a wire document costs, from the body's bytes to the models:
-// search answers of about 1 MB in the shapes a server (or a hostile one) can
-// send, the guide list, and documents built to find a worst case (one object
-// of many members, keys crafted to collide in an unseeded hash, deep nesting,
-// numbers). Ordered_json's own parser is timed
-// beside ours on the many-member object, to show what it costs.
+// first a 1 MB page of 20 hits against Python's json.loads on the same bytes
+// (alternating runs, medians, the ratio beside), and answers of 1, 5 and
+// 15 MB per MB; then search answers in the shapes a server (or a hostile one)
+// can send, the guide list, and documents built to find a worst case (one
+// object of many members, keys crafted to collide in an unseeded hash, deep
+// nesting, numbers). Ordered_json's own parser is timed beside ours on the
+// many-member object, to show what it costs.
 //
-//   bench_json_parse [repetitions] [part of a row's name]
+//   bench_json_parse [repetitions (at least 9)] [part of a row's name]
 
 #include "../tests/cpp/colliding_keys.h"
 #include "core/http_text.h"
-#include "core/json_parse.h"
+#include "core/json_reader.h"
 #include "guides/soc_model.h"
 #include "search/solr_api_client.h"
 
 #include <QCoreApplication>
 #include <QList>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -129,7 +134,7 @@ void readGuides(const QByteArray &body)
 {
     const std::optional<QString> text =
         orvet::http_text::decodeBody(body, "application/json; charset=utf-8");
-    (void)orvet::SocModel::fromJson(orvet::parseJson(*text));
+    (void)orvet::SocModel::fromJson(QStringView(*text));
 }
 
 // Only the rows whose name holds this text, when given.
@@ -142,6 +147,43 @@ void readAnswerLatin1(const QByteArray &body)
         (void)orvet::SolrApiClient::readAnswer(body, "application/json");
     } catch (const std::exception &) {
     }
+}
+
+// One timing of json.loads on the bytes of `path`, warmed by a first call,
+// in the process's CPU time (ms).
+double pythonLoadsMs(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, sys, time\n"
+                                 "b = open(sys.argv[1], 'rb').read()\n"
+                                 "json.loads(b)\n"
+                                 "t = time.process_time_ns()\n"
+                                 "json.loads(b)\n"
+                                 "print((time.process_time_ns() - t) / 1e6)\n"),
+                  path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        qFatal("python3 failed: %s", python.readAllStandardError().constData());
+    return python.readAllStandardOutput().trimmed().toDouble();
+}
+
+// Our reading of `body` into the models beside json.loads on the same bytes,
+// one run of each in turn, `rounds` times.
+void againstPython(const char *what, const QByteArray &body, int rounds)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(body) != body.size() || !file.flush())
+        qFatal("cannot write the answer");
+    readAnswer(body); // warm: the parser's buffers, the pages
+    QList<double> ours, python;
+    for (int i = 0; i < rounds; ++i) {
+        ours.append(measure(1, [&] { readAnswer(body); }).first());
+        python.append(pythonLoadsMs(file.fileName()));
+    }
+    const double a = medianMs(ours), b = medianMs(python);
+    std::printf("  %-40s %5.2f MB  into the model %6.3f ms   json.loads %6.3f ms   ratio %.2fx\n",
+                what, double(body.size()) / 1e6, a, b, a / b);
 }
 
 void row(const char *what, const QByteArray &body, int repetitions,
@@ -163,6 +205,21 @@ int main(int argc, char *argv[])
     if (app.arguments().size() > 2)
         onlyRows = app.arguments()[2];
 
+    const int rounds = std::max(9, repetitions);
+    if (onlyRows.isEmpty()) {
+        std::printf("bytes -> models against Python's json.loads, alternating, medians of %d "
+                    "(CPU time)\n",
+                    rounds);
+        againstPython("page of 20 hits", pageOf(20, mb), rounds);
+        std::printf("answers of 20 hits by size: linear means a flat time per MB (medians of %d)\n",
+                    rounds);
+        for (int size : {1, 5, 15}) {
+            const QByteArray body = pageOf(20, size * mb);
+            const double ms = medianMs(measure(rounds, [&] { readAnswer(body); }));
+            std::printf("  %2d MB  %8.2f ms  %6.3f ms per MB\n", size, ms,
+                        ms * 1e6 / double(body.size()));
+        }
+    }
     std::printf("bytes -> text -> JSON -> models (thread CPU time)\n");
     row("page of 20 hits", pageOf(20, mb), repetitions, readAnswer);
     row("page of 20 hits, no charset (Latin-1)", pageOf(20, mb), repetitions, readAnswerLatin1);
@@ -202,25 +259,25 @@ int main(int argc, char *argv[])
     }
     row("guide list of 1 MB", guideList(mb), repetitions, readGuides);
     row("guide list of 1 MB, parseJson only", guideList(mb), repetitions,
-        [](const QByteArray &body) { (void)orvet::parseJson(body.toStdString()); });
+        [](const QByteArray &body) { (void)orvet::json::parseValue(body); });
     {
         QByteArray list = "{";
         for (int i = 0; i < 100000; ++i)
             list += (i ? ",\"G" : "\"G") + QByteArray::number(i) + "\":{}";
         row("guide list of 100,000 empty guides", list + "}", repetitions, readGuides);
         row("guide list of 100,000 empty guides, parseJson only", list + "}", repetitions,
-            [](const QByteArray &body) { (void)orvet::parseJson(body.toStdString()); });
+            [](const QByteArray &body) { (void)orvet::json::parseValue(body); });
     }
 
     if (!onlyRows.isEmpty())
         return 0;
-    std::printf("nlohmann::ordered_json::parse alone, for comparison\n");
+    std::printf("nlohmann::ordered_json::parse alone, for comparison (parseJson: the reader, whole values)\n");
     for (int members : {1000, 10000, 20000}) {
         const QByteArray object = manyMembers(members);
         const std::string text = object.toStdString();
         std::printf("  object of %6d members  ordered_json %9.2f ms   parseJson %7.2f ms\n",
-                    members, medianMs(measure(3, [&] { (void)orvet::Json::parse(text); })),
-                    medianMs(measure(3, [&] { (void)orvet::parseJson(text); })));
+                    members, medianMs(measure(3, [&] { (void)nlohmann::ordered_json::parse(text); })),
+                    medianMs(measure(3, [&] { (void)orvet::json::parseValue(object); })));
     }
     return 0;
 }

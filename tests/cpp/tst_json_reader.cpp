@@ -78,7 +78,8 @@ private Q_SLOTS:
         const QString root = QStringLiteral(ORVET_SOURCE_DIR);
         for (const QString &folder : {u"tests/cpp/data"_qs, u"fuzz/corpus/search_answer"_qs,
                                       u"fuzz/corpus/guide_list"_qs,
-                                      u"fuzz/corpus/update_manifest"_qs}) {
+                                      u"fuzz/corpus/update_manifest"_qs,
+                                      u"fuzz/corpus/json_reader"_qs}) {
             const QDir dir(root + u'/' + folder);
             const QStringList names = dir.entryList(QDir::Files, QDir::Name);
             QVERIFY2(!names.isEmpty(), qPrintable(folder));
