@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -149,41 +150,70 @@ void readAnswerLatin1(const QByteArray &body)
     }
 }
 
-// One timing of json.loads on the bytes of `path`, warmed by a first call,
-// in the process's CPU time (ms).
-double pythonLoadsMs(const QString &path)
+// Python beside us: one process, started once (a fork in the middle of the
+// rounds would make every page of ours copy-on-write, and our next run pay a
+// fault per page), timing json.loads on the bytes of `path` each time it is
+// asked, warmed by a first call, in its CPU time (ms).
+class PythonLoads
 {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json, sys, time\n"
-                                 "b = open(sys.argv[1], 'rb').read()\n"
-                                 "json.loads(b)\n"
-                                 "t = time.process_time_ns()\n"
-                                 "json.loads(b)\n"
-                                 "print((time.process_time_ns() - t) / 1e6)\n"),
-                  path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        qFatal("python3 failed: %s", python.readAllStandardError().constData());
-    return python.readAllStandardOutput().trimmed().toDouble();
-}
+public:
+    explicit PythonLoads(const QString &path)
+    {
+        _python.start(QStringLiteral("python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import json, sys, time\n"
+                                      "b = open(sys.argv[1], 'rb').read()\n"
+                                      "json.loads(b)\n"
+                                      "for _ in sys.stdin:\n"
+                                      "    t = time.process_time_ns()\n"
+                                      "    json.loads(b)\n"
+                                      "    print((time.process_time_ns() - t) / 1e6, flush=True)\n"),
+                       path});
+        if (!_python.waitForStarted())
+            qFatal("python3 does not start");
+    }
+    ~PythonLoads()
+    {
+        _python.closeWriteChannel();
+        _python.waitForFinished();
+    }
+    double once()
+    {
+        _python.write("\n");
+        while (!_python.canReadLine()) {
+            if (!_python.waitForReadyRead(60000))
+                qFatal("python3 failed: %s", _python.readAllStandardError().constData());
+        }
+        return _python.readLine().trimmed().toDouble();
+    }
+
+private:
+    QProcess _python;
+};
 
 // Our reading of `body` into the models beside json.loads on the same bytes,
-// one run of each in turn, `rounds` times.
+// one run of each in turn, `rounds` times; each side timed on a second read
+// of the bytes at least, as the Python side is.
 void againstPython(const char *what, const QByteArray &body, int rounds)
 {
     QTemporaryFile file;
     if (!file.open() || file.write(body) != body.size() || !file.flush())
         qFatal("cannot write the answer");
+    PythonLoads python(file.fileName());
     readAnswer(body); // warm: the parser's buffers, the pages
-    QList<double> ours, python;
+    QList<double> ours, theirs, faults;
     for (int i = 0; i < rounds; ++i) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
         ours.append(measure(1, [&] { readAnswer(body); }).first());
-        python.append(pythonLoadsMs(file.fileName()));
+        getrusage(RUSAGE_THREAD, &after);
+        faults.append(double(after.ru_minflt - before.ru_minflt));
+        theirs.append(python.once());
     }
-    const double a = medianMs(ours), b = medianMs(python);
+    const double a = medianMs(ours), b = medianMs(theirs);
     std::printf("  %-40s %5.2f MB  into the model %6.3f ms   json.loads %6.3f ms   ratio %.2fx\n",
                 what, double(body.size()) / 1e6, a, b, a / b);
+    std::printf("  (page faults in our run: median %.0f)\n", medianMs(faults));
 }
 
 void row(const char *what, const QByteArray &body, int repetitions,
@@ -215,9 +245,17 @@ int main(int argc, char *argv[])
                     rounds);
         for (int size : {1, 5, 15}) {
             const QByteArray body = pageOf(20, size * mb);
-            const double ms = medianMs(measure(rounds, [&] { readAnswer(body); }));
-            std::printf("  %2d MB  %8.2f ms  %6.3f ms per MB\n", size, ms,
-                        ms * 1e6 / double(body.size()));
+            readAnswer(body);
+            QList<double> faults;
+            const double ms = medianMs(measure(rounds, [&] {
+                rusage before{}, after{};
+                getrusage(RUSAGE_THREAD, &before);
+                readAnswer(body);
+                getrusage(RUSAGE_THREAD, &after);
+                faults.append(double(after.ru_minflt - before.ru_minflt));
+            }));
+            std::printf("  %2d MB  %8.2f ms  %6.3f ms per MB  (page faults: median %.0f)\n", size,
+                        ms, ms * 1e6 / double(body.size()), medianMs(faults));
         }
     }
     std::printf("bytes -> text -> JSON -> models (thread CPU time)\n");

@@ -148,15 +148,23 @@ Number readNumber(od::value &value)
     return number;
 }
 
+QString textOf(std::string_view utf8)
+{
+    // QString::fromUtf8 drops a byte order mark at the start: a text that
+    // begins with U+FEFF keeps it here, as sent.
+    if (utf8.size() >= 3 && std::memcmp(utf8.data(), "\xEF\xBB\xBF", 3) == 0)
+        return QChar(0xFEFF) + textOf(utf8.substr(3));
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
 QString readString(od::value &value)
 {
     const std::string_view content = stringContent(value, false);
     if (!hasEscape(content)) {
         (void)value.get_raw_json_string().value();
-        return QString::fromUtf8(content.data(), qsizetype(content.size()));
+        return textOf(content);
     }
-    const std::string_view unescaped = value.get_string();
-    return QString::fromUtf8(unescaped.data(), qsizetype(unescaped.size()));
+    return textOf(value.get_string());
 }
 
 std::string_view keyOf(od::field &field)

@@ -48,6 +48,8 @@ struct Number
 Number readNumber(od::value &value);
 // `value` must be a string.
 QString readString(od::value &value);
+// UTF-8 as a QString, a U+FEFF at its start included.
+QString textOf(std::string_view utf8);
 // Checks a value whole, keeping nothing. `depth` is the number of arrays and
 // objects around it.
 void check(od::value value, int depth);

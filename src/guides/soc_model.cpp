@@ -74,7 +74,7 @@ struct SocReading
         for (od::field member : value.get_object()) {
             const std::string_view key = json::keyOf(member);
             od::value item = member.value();
-            QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+            QString name = json::textOf(key);
             SocCategory category;
             Fault fault = guide(item, 1, category);
             const auto known = places.constFind(name);

@@ -223,6 +223,20 @@ private Q_SLOTS:
         QVERIFY(read.response().docs().isEmpty());
     }
 
+    // Texts are kept as sent, a U+FEFF at the start of one included (a UTF-8
+    // decoder drops it there when it takes it for a byte order mark).
+    void aTextStartingWithU_FEFFKeepsIt()
+    {
+        Json answer = page();
+        answer["response"]["docs"][0]["obj_titr_t"] = "\xef\xbb\xbfTitre";
+        answer["response"]["docs"][1]["obj_titr_t"] = "\\ufeffTitre"; // escaped, as written
+        std::string text = answer.dump();
+        text.replace(text.find("\\\\ufeff"), 7, "\\ufeff");
+        const SolrApiResponse read = SolrApiResponse::fromJson(text);
+        QCOMPARE(read.response().docs()[0].objTitrT(), QStringLiteral("\uFEFFTitre"));
+        QCOMPARE(read.response().docs()[1].objTitrT(), QStringLiteral("\uFEFFTitre"));
+    }
+
     void highlightingDoesNotChangeTheModel()
     {
         Json without = page();
