@@ -19,11 +19,11 @@
 #include <QList>
 #include <QProcess>
 #include <QTemporaryFile>
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 
 namespace {
@@ -159,16 +159,17 @@ class PythonLoads
 public:
     explicit PythonLoads(const QString &path)
     {
-        _python.start(QStringLiteral("python3"),
-                      {QStringLiteral("-c"),
-                       QStringLiteral("import json, sys, time\n"
-                                      "b = open(sys.argv[1], 'rb').read()\n"
-                                      "json.loads(b)\n"
-                                      "for _ in sys.stdin:\n"
-                                      "    t = time.process_time_ns()\n"
-                                      "    json.loads(b)\n"
-                                      "    print((time.process_time_ns() - t) / 1e6, flush=True)\n"),
-                       path});
+        _python.start(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import json, sys, time\n"
+                            "b = open(sys.argv[1], 'rb').read()\n"
+                            "json.loads(b)\n"
+                            "for _ in sys.stdin:\n"
+                            "    t = time.process_time_ns()\n"
+                            "    json.loads(b)\n"
+                            "    print((time.process_time_ns() - t) / 1e6, flush=True)\n"),
+             path});
         if (!_python.waitForStarted())
             qFatal("python3 does not start");
     }
@@ -309,12 +310,14 @@ int main(int argc, char *argv[])
 
     if (!onlyRows.isEmpty())
         return 0;
-    std::printf("nlohmann::ordered_json::parse alone, for comparison (parseJson: the reader, whole values)\n");
+    std::printf("nlohmann::ordered_json::parse alone, for comparison (parseJson: the reader, whole "
+                "values)\n");
     for (int members : {1000, 10000, 20000}) {
         const QByteArray object = manyMembers(members);
         const std::string text = object.toStdString();
         std::printf("  object of %6d members  ordered_json %9.2f ms   parseJson %7.2f ms\n",
-                    members, medianMs(measure(3, [&] { (void)nlohmann::ordered_json::parse(text); })),
+                    members,
+                    medianMs(measure(3, [&] { (void)nlohmann::ordered_json::parse(text); })),
                     medianMs(measure(3, [&] { (void)orvet::json::parseValue(object); })));
     }
     return 0;

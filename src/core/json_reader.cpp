@@ -355,8 +355,7 @@ void readDocument(const char *data, std::size_t size, std::size_t capacity,
         parser = ownParser.get();
     }
     try {
-        od::document document =
-            parser->iterate(simdjson::padded_string_view(data, size, capacity));
+        od::document document = parser->iterate(simdjson::padded_string_view(data, size, capacity));
         if (container) {
             od::value root = document.get_value();
             read(root, context);

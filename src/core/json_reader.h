@@ -19,7 +19,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 #include <simdjson.h>
+#include <string>
 #include <type_traits>
 
 namespace orvet::json {
@@ -71,8 +73,7 @@ void readDocument(const char *data, std::size_t size, std::size_t capacity,
 // Reads a document with `read(od::value &root)`, which must consume the root
 // whole (with check() for what it does not use). A buffer that has room for
 // simdjson's padding past its end is read in place.
-template <class Read>
-void readDocument(const QByteArray &utf8, Read &&read)
+template<class Read> void readDocument(const QByteArray &utf8, Read &&read)
 {
     detail::readDocument(
         utf8.constData(), std::size_t(utf8.size()), std::size_t(utf8.capacity()),
@@ -81,8 +82,7 @@ void readDocument(const QByteArray &utf8, Read &&read)
         },
         &read);
 }
-template <class Read>
-void readDocument(QByteArrayView utf8, Read &&read)
+template<class Read> void readDocument(QByteArrayView utf8, Read &&read)
 {
     detail::readDocument(
         utf8.data(), std::size_t(utf8.size()), std::size_t(utf8.size()),
@@ -90,6 +90,19 @@ void readDocument(QByteArrayView utf8, Read &&read)
             (*static_cast<std::remove_reference_t<Read> *>(context))(root);
         },
         &read);
+}
+
+// A model read from a whole document by `read(root, model)`, which gives the
+// model's first fault of shape (a message) or nothing; the fault is thrown as
+// ModelError once the whole text is known to be JSON.
+template<class Model, class Text, class Read> Model readModel(const Text &text, Read read)
+{
+    Model model;
+    std::optional<std::string> fault;
+    readDocument(text, [&](od::value &root) { fault = read(root, model); });
+    if (fault)
+        throw ModelError(*fault);
+    return model;
 }
 
 // A whole document as a value, by the same rules.

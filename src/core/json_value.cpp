@@ -19,13 +19,27 @@ void writeText(std::string &out, const std::string &text)
         out.append(text, from, i - from);
         from = i + 1;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default: {
             char escape[7];
             std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
@@ -55,16 +69,16 @@ void writeDouble(std::string &out, double value)
         value = -value;
     }
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string_view written(buffer, std::size_t(result.ptr - buffer));
     const std::size_t e = written.find('e');
     std::string digits(1, written[0]);
     if (e > 1)
         digits.append(written.substr(2, e - 2));
     int exponent = 0;
-    std::from_chars(written.data() + e + 1 + (written[e + 1] == '+'), written.data() + written.size(),
-                    exponent);
+    std::from_chars(written.data() + e + 1 + (written[e + 1] == '+'),
+                    written.data() + written.size(), exponent);
     const int k = int(digits.size());
     const int n = exponent + 1; // the decimal point after n digits
     if (k <= n && n <= 15) {

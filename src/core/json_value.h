@@ -43,9 +43,8 @@ public:
     JsonValue() = default; // null
     JsonValue(std::nullptr_t) {}
     JsonValue(bool value) : _value(value) {}
-    template <typename Integer>
-        requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>)
-    JsonValue(Integer value)
+    template<typename Integer>
+    requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) JsonValue(Integer value)
     {
         if constexpr (std::is_signed_v<Integer>)
             _value = std::int64_t(value);

@@ -97,17 +97,6 @@ struct SocReading
             model._categories.insert(model._keys[qsizetype(i)], std::move(guides[i]));
         return std::nullopt;
     }
-
-    template <class Model, class Read, class Text>
-    static Model document(const Text &text, Read read)
-    {
-        Model model;
-        Fault fault;
-        json::readDocument(text, [&](od::value &root) { fault = read(root, model); });
-        if (fault)
-            throw ModelError(*fault);
-        return model;
-    }
 };
 
 SocCategory::SocCategory(QString lib, QString logo, QString color)
@@ -117,7 +106,7 @@ SocCategory::SocCategory(QString lib, QString logo, QString color)
 
 SocCategory SocCategory::fromJson(QByteArrayView json)
 {
-    return SocReading::document<SocCategory>(json, [](od::value &root, SocCategory &category) {
+    return json::readModel<SocCategory>(json, [](od::value &root, SocCategory &category) {
         return SocReading::guide(root, 0, category);
     });
 }
@@ -135,12 +124,12 @@ QString SocCategory::toString() const
 
 SocModel SocModel::fromJson(const QByteArray &json)
 {
-    return SocReading::document<SocModel>(json, SocReading::referential);
+    return json::readModel<SocModel>(json, SocReading::referential);
 }
 
 SocModel SocModel::fromJson(QByteArrayView json)
 {
-    return SocReading::document<SocModel>(json, SocReading::referential);
+    return json::readModel<SocModel>(json, SocReading::referential);
 }
 
 SocModel SocModel::fromJson(QStringView json)

@@ -48,6 +48,14 @@ Fault faultOf(Found found, std::string_view key, bool integer)
     return std::nullopt;
 }
 
+// What a member is when it is not of the kind wanted: null or another type.
+Found notWanted(od::value &value, int depth)
+{
+    const bool null = json::typeOf(value) == od::json_type::null;
+    json::check(value, depth);
+    return null ? Found::Null : Found::WrongType;
+}
+
 // Reads a member that must be an integer.
 Found readInteger(od::value &value, int depth, qint64 &into)
 {
@@ -60,12 +68,8 @@ Found readInteger(od::value &value, int depth, qint64 &into)
         }
         return number.type == json::Number::Unsigned ? Found::TooLarge : Found::WrongType;
     }
-    case od::json_type::null:
-        json::check(value, depth);
-        return Found::Null;
     default:
-        json::check(value, depth);
-        return Found::WrongType;
+        return notWanted(value, depth);
     }
 }
 
@@ -76,12 +80,8 @@ Found readText(od::value &value, int depth, QString &into)
     case od::json_type::string:
         into = json::readString(value);
         return Found::Value;
-    case od::json_type::null:
-        json::check(value, depth);
-        return Found::Null;
     default:
-        json::check(value, depth);
-        return Found::WrongType;
+        return notWanted(value, depth);
     }
 }
 
@@ -96,8 +96,7 @@ void requireRoom(int depth)
 
 namespace {
 // A member of a hit: a text or an integer.
-template <class Doc>
-struct HitField
+template<class Doc> struct HitField
 {
     std::string_view key;
     QString Doc::*text = nullptr;
@@ -177,10 +176,8 @@ struct SolrReading
             } else if (key == "docs") {
                 response._docs.clear();
                 docsFault.reset();
-                const od::json_type type = json::typeOf(item);
-                if (type != od::json_type::array) {
-                    json::check(item, depth + 1);
-                    docs = type == od::json_type::null ? Found::Null : Found::WrongType;
+                if (json::typeOf(item) != od::json_type::array) {
+                    docs = notWanted(item, depth + 1);
                     continue;
                 }
                 requireRoom(depth + 1);
@@ -227,11 +224,9 @@ struct SolrReading
                 json::check(item, 1);
                 continue;
             }
-            const od::json_type type = json::typeOf(item);
             Found &found = isHeader ? header : result;
-            if (type != od::json_type::object) {
-                json::check(item, 1);
-                found = type == od::json_type::null ? Found::Null : Found::WrongType;
+            if (json::typeOf(item) != od::json_type::object) {
+                found = notWanted(item, 1);
             } else if (isHeader) {
                 answer._responseHeader = json::readValue(item, 1);
                 found = Found::Value;
@@ -252,39 +247,29 @@ struct SolrReading
     }
 
     // Reads a whole document with `read`, then throws its first fault.
-    template <class Model, class Read, class Text>
-    static Model document(const Text &text, Read read)
-    {
-        Model model;
-        Fault fault;
-        json::readDocument(text, [&](od::value &root) { fault = read(root, model); });
-        if (fault)
-            throw ModelError(*fault);
-        return model;
-    }
 };
 
 SolrDocument SolrDocument::fromJson(QByteArrayView json)
 {
-    return SolrReading::document<SolrDocument>(
+    return json::readModel<SolrDocument>(
         json, [](od::value &root, SolrDocument &doc) { return SolrReading::hit(root, 0, doc); });
 }
 
 SolrResponse SolrResponse::fromJson(QByteArrayView json)
 {
-    return SolrReading::document<SolrResponse>(json, [](od::value &root, SolrResponse &response) {
+    return json::readModel<SolrResponse>(json, [](od::value &root, SolrResponse &response) {
         return SolrReading::response(root, 0, response);
     });
 }
 
 SolrApiResponse SolrApiResponse::fromJson(const QByteArray &json)
 {
-    return SolrReading::document<SolrApiResponse>(json, SolrReading::answer);
+    return json::readModel<SolrApiResponse>(json, SolrReading::answer);
 }
 
 SolrApiResponse SolrApiResponse::fromJson(QByteArrayView json)
 {
-    return SolrReading::document<SolrApiResponse>(json, SolrReading::answer);
+    return json::readModel<SolrApiResponse>(json, SolrReading::answer);
 }
 
 JsonValue SolrApiResponse::toJson() const

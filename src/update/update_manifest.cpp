@@ -66,8 +66,9 @@ UpdateManifest read(const QByteArray &utf8)
     if (url == Found::Absent || url == Found::Null)
         return UpdateManifest(std::move(versionText), std::nullopt);
     if (url != Found::Text)
-        throw UpdateManifest::Error(QStringLiteral("l’« url » du manifeste n’est ni un texte ni null"),
-                                    std::move(versionText));
+        throw UpdateManifest::Error(
+            QStringLiteral("l’« url » du manifeste n’est ni un texte ni null"),
+            std::move(versionText));
     return UpdateManifest(std::move(versionText), std::move(address));
 }
 

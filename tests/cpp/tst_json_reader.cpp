@@ -76,10 +76,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         const QString root = QStringLiteral(ORVET_SOURCE_DIR);
-        for (const QString &folder : {u"tests/cpp/data"_qs, u"fuzz/corpus/search_answer"_qs,
-                                      u"fuzz/corpus/guide_list"_qs,
-                                      u"fuzz/corpus/update_manifest"_qs,
-                                      u"fuzz/corpus/json_reader"_qs}) {
+        for (const QString &folder :
+             {u"tests/cpp/data"_qs, u"fuzz/corpus/search_answer"_qs, u"fuzz/corpus/guide_list"_qs,
+              u"fuzz/corpus/update_manifest"_qs, u"fuzz/corpus/json_reader"_qs}) {
             const QDir dir(root + u'/' + folder);
             const QStringList names = dir.entryList(QDir::Files, QDir::Name);
             QVERIFY2(!names.isEmpty(), qPrintable(folder));
@@ -106,7 +105,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         for (const char *kind : {"answer", "guides", "manifest"}) {
             for (quint64 seed : {1, 2, 3, 4})
-                QTest::addRow("%s, seed %llu", kind, seed) << QString::fromLatin1(kind) << seed << 1500;
+                QTest::addRow("%s, seed %llu", kind, seed)
+                    << QString::fromLatin1(kind) << seed << 1500;
         }
     }
 
@@ -123,7 +123,8 @@ private Q_SLOTS:
                                         : kind == u"guides"_qs ? generate.guides()
                                                                : generate.manifest();
             const QString differs = difference(document);
-            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("document %1 %2").arg(i).arg(differs)));
+            QVERIFY2(differs.isEmpty(),
+                     qPrintable(QStringLiteral("document %1 %2").arg(i).arg(differs)));
             const Outcome outcome = kind == u"answer"_qs   ? orvet::current::readAnswer(document)
                                     : kind == u"guides"_qs ? orvet::current::readGuides(document)
                                                            : orvet::current::readManifest(document);

@@ -79,7 +79,8 @@ SolrApiResponse answerFixture(const QString &name)
 // The guide referential read as the guide service reads it.
 orvet::SocModel referentialFixture()
 {
-    return orvet::SocModel::fromJson(QStringView(QString::fromUtf8(fixture(u"referentiel_socles.json"_s))));
+    return orvet::SocModel::fromJson(
+        QStringView(QString::fromUtf8(fixture(u"referentiel_socles.json"_s))));
 }
 
 // An answer holding one hit of each type, in this order.
@@ -101,11 +102,10 @@ SolrApiResponse answerOfTypes(const QStringList &types)
                         {"obj_cont_t", "Texte"},
                         {"_version_", 1}});
     }
-    return SolrApiResponse::fromJson(
-        nlohmann::ordered_json{
-            {"responseHeader", nlohmann::ordered_json::object()},
-            {"response", {{"numFound", docs.size()}, {"start", 0}, {"docs", docs}}}}
-            .dump());
+    return SolrApiResponse::fromJson(nlohmann::ordered_json{
+        {"responseHeader", nlohmann::ordered_json::object()},
+        {"response", {{"numFound", docs.size()}, {"start", 0}, {"docs", docs}}}}
+                                         .dump());
 }
 
 // Records the addresses it is asked to open.
@@ -342,7 +342,8 @@ private Q_SLOTS:
     {
         orvet::Environment::instance().setValues(
             {{u"SOLR_USERNAME"_s, u"agent"_s}, {u"SOLR_PASSWORD"_s, u"s3cret"_s}});
-        _client = std::make_unique<orvet::SolrApiClient>(orvet::Environment::instance(), QUrl(_server.root()));
+        _client = std::make_unique<orvet::SolrApiClient>(orvet::Environment::instance(),
+                                                         QUrl(_server.root()));
         _socApi = std::make_unique<orvet::SocInfoApi>(QUrl(_server.root()));
         _recherche = std::make_unique<RechercheController>(
             _client.get(), nullptr,

@@ -8,7 +8,6 @@
 #include "loopback_server.h"
 
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 #include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -16,6 +15,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 using orvet::HexColor;
@@ -171,8 +171,7 @@ private Q_SLOTS:
         QFETCH(QString, lib);
         QFETCH(QString, logo);
         QFETCH(QString, color);
-        const SocModel model =
-            SocModel::fromJson("{\"G\":" + guide + "}");
+        const SocModel model = SocModel::fromJson("{\"G\":" + guide + "}");
         const std::optional<SocCategory> category = model.getCategory(QStringLiteral("G"));
         QVERIFY(category);
         QCOMPARE(category->lib(), lib);
@@ -200,10 +199,9 @@ private Q_SLOTS:
         const SocModel model = SocModel::fromJson(
             parsed("{'Z':{'color':'#3','extra':1,'lib':'Zèbre'},'A':{'logo':null},'m':{}}"));
         const std::string json = model.toJson().dump();
-        QCOMPARE(QByteArray::fromStdString(json),
-                 j("{'Z':{'lib':'Zèbre','logo':'','color':'#3'},"
-                   "'A':{'lib':'','logo':'','color':''},"
-                   "'m':{'lib':'','logo':'','color':''}}"));
+        QCOMPARE(QByteArray::fromStdString(json), j("{'Z':{'lib':'Zèbre','logo':'','color':'#3'},"
+                                                    "'A':{'lib':'','logo':'','color':''},"
+                                                    "'m':{'lib':'','logo':'','color':''}}"));
         const SocModel back = SocModel::fromJson(QByteArrayView(json));
         QCOMPARE(back.getKeys(), QStringList({"Z", "A", "m"}));
         QVERIFY(back == model);
@@ -225,8 +223,7 @@ private Q_SLOTS:
     void malformedDocumentsAreRefused()
     {
         QFETCH(QByteArray, document);
-        QVERIFY_THROWS_EXCEPTION(ModelError,
-                                 SocModel::fromJson(document));
+        QVERIFY_THROWS_EXCEPTION(ModelError, SocModel::fromJson(document));
 
         // Through the service, an unusable referential clears the one held.
         QByteArray body = referential;

@@ -3,9 +3,9 @@
 #include "search/solr_api_response.h"
 
 #include <QTest>
-#include <nlohmann/json.hpp>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 
 using Json = nlohmann::ordered_json;
@@ -241,7 +241,8 @@ private Q_SLOTS:
     {
         Json without = page();
         without.erase("highlighting");
-        QCOMPARE(SolrApiResponse::fromJson(without.dump()), SolrApiResponse::fromJson(page().dump()));
+        QCOMPARE(SolrApiResponse::fromJson(without.dump()),
+                 SolrApiResponse::fromJson(page().dump()));
     }
     // The reader gives what Json::parse gives, member order and duplicate
     // keys included, and refuses what it refuses (and nesting past 1,000).

@@ -9,8 +9,7 @@ namespace orvet::current {
 
 namespace {
 
-template <class Read>
-Outcome outcome(Read read)
+template<class Read> Outcome outcome(Read read)
 {
     try {
         const std::string written = read().dump();
@@ -50,7 +49,8 @@ Outcome readManifest(const QByteArray &utf8)
         if (text == "le manifeste n’est pas du JSON valide")
             return {Outcome::SyntaxFault, text};
         if (error.versionRead())
-            return {Outcome::ShapeFault, text + " / version read: " + error.versionRead()->toStdString()};
+            return {Outcome::ShapeFault,
+                    text + " / version read: " + error.versionRead()->toStdString()};
         return {Outcome::ShapeFault, text};
     }
 }

@@ -26,12 +26,12 @@ public:
             docs += (i ? "," : "") + hit(i);
         std::vector<QByteArray> members = {
             "\"responseHeader\":" + (chance(10) ? value(0) : header()),
-            "\"response\":" + (chance(10) ? value(0)
-                                          : "{" + shuffled({"\"numFound\":" + integer(),
-                                                            "\"start\":" + integer(),
-                                                            "\"numFoundExact\":true",
-                                                            "\"docs\":[" + docs + "]"}) +
-                                                "}"),
+            "\"response\":" +
+                (chance(10) ? value(0)
+                            : "{" +
+                                  shuffled({"\"numFound\":" + integer(), "\"start\":" + integer(),
+                                            "\"numFoundExact\":true", "\"docs\":[" + docs + "]"}) +
+                                  "}"),
             "\"highlighting\":" + value(0),
         };
         if (chance(8))
@@ -48,7 +48,8 @@ public:
             std::vector<QByteArray> fields;
             for (const char *name : {"lib", "logo", "color"}) {
                 if (!chance(4))
-                    fields.push_back("\"" + QByteArray(name) + "\":" + (chance(5) ? value(2) : text()));
+                    fields.push_back("\"" + QByteArray(name) +
+                                     "\":" + (chance(5) ? value(2) : text()));
             }
             if (chance(4))
                 fields.push_back("\"extra\":" + value(2));
@@ -71,9 +72,11 @@ public:
 
 private:
     bool chance(unsigned oneIn) { return below(oneIn) == 0; }
-    std::uint64_t below(std::uint64_t n) { return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(_random); }
-    template <class T>
-    const T &pick(const std::vector<T> &items)
+    std::uint64_t below(std::uint64_t n)
+    {
+        return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(_random);
+    }
+    template<class T> const T &pick(const std::vector<T> &items)
     {
         return items[below(items.size())];
     }
@@ -89,13 +92,41 @@ private:
 
     QByteArray integer()
     {
-        static const std::vector<QByteArray> edges = {
-            "0", "-0", "7", "-1", "1234", "9007199254740993", "9223372036854775807",
-            "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
-            "18446744073709551615", "18446744073709551616", "123456789012345678901234567890",
-            "-123456789012345678901234567890", "12.0", "1e3", "1E+2", "0.5", "-0.0", "1e400",
-            "-1e400", "1e-400", "\"12\"", "null", "true", "[]", "{}", "01", "1.", "+1", "-",
-            "1e", "0x1F", "NaN", "Infinity"};
+        static const std::vector<QByteArray> edges = {"0",
+                                                      "-0",
+                                                      "7",
+                                                      "-1",
+                                                      "1234",
+                                                      "9007199254740993",
+                                                      "9223372036854775807",
+                                                      "9223372036854775808",
+                                                      "-9223372036854775808",
+                                                      "-9223372036854775809",
+                                                      "18446744073709551615",
+                                                      "18446744073709551616",
+                                                      "123456789012345678901234567890",
+                                                      "-123456789012345678901234567890",
+                                                      "12.0",
+                                                      "1e3",
+                                                      "1E+2",
+                                                      "0.5",
+                                                      "-0.0",
+                                                      "1e400",
+                                                      "-1e400",
+                                                      "1e-400",
+                                                      "\"12\"",
+                                                      "null",
+                                                      "true",
+                                                      "[]",
+                                                      "{}",
+                                                      "01",
+                                                      "1.",
+                                                      "+1",
+                                                      "-",
+                                                      "1e",
+                                                      "0x1F",
+                                                      "NaN",
+                                                      "Infinity"};
         if (chance(3))
             return QByteArray::number(below(100000));
         return pick(edges);
@@ -103,22 +134,47 @@ private:
 
     QByteArray number()
     {
-        static const std::vector<QByteArray> floats = {
-            "0.1", "1.5e-7", "1e15", "1e16", "123456.789", "2.5E+10", "-3.25", "1e308",
-            "4.9e-324", "2.2250738585072014e-308", "0.30000000000000004", "1e21",
-            "100000000000000000000", "5e-5", "0.0001"};
+        static const std::vector<QByteArray> floats = {"0.1",
+                                                       "1.5e-7",
+                                                       "1e15",
+                                                       "1e16",
+                                                       "123456.789",
+                                                       "2.5E+10",
+                                                       "-3.25",
+                                                       "1e308",
+                                                       "4.9e-324",
+                                                       "2.2250738585072014e-308",
+                                                       "0.30000000000000004",
+                                                       "1e21",
+                                                       "100000000000000000000",
+                                                       "5e-5",
+                                                       "0.0001"};
         return chance(2) ? integer() : pick(floats);
     }
 
     QByteArray text()
     {
-        static const std::vector<QByteArray> pieces = {
-            "Cong\xc3\xa9s", "pay\xc3\xa9s", " ", "&eacute;", "\\u00e9", "\\ud83d\\ude00",
-            "\xf0\x9f\x98\x80", "\\n", "\\t", "\\\"", "\\\\", "\\/", "\\b\\f\\r", "\\u0000",
-            "\\u001f", "abc", "\xe2\x80\x99"};
+        static const std::vector<QByteArray> pieces = {"Cong\xc3\xa9s",
+                                                       "pay\xc3\xa9s",
+                                                       " ",
+                                                       "&eacute;",
+                                                       "\\u00e9",
+                                                       "\\ud83d\\ude00",
+                                                       "\xf0\x9f\x98\x80",
+                                                       "\\n",
+                                                       "\\t",
+                                                       "\\\"",
+                                                       "\\\\",
+                                                       "\\/",
+                                                       "\\b\\f\\r",
+                                                       "\\u0000",
+                                                       "\\u001f",
+                                                       "abc",
+                                                       "\xe2\x80\x99"};
         static const std::vector<QByteArray> broken = {
-            "\\ud800", "\\udc00", "\\ud83d\\u0041", "\\x", "\\u12", "\\U00e9", "\x01", "\t",
-            "\xc3", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80", "\xff", "\x7f"};
+            "\\ud800", "\\udc00", "\\ud83d\\u0041", "\\x",          "\\u12",    "\\U00e9",
+            "\x01",    "\t",      "\xc3",           "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80",
+            "\xff",    "\x7f"};
         QByteArray content;
         const int count = int(below(5));
         for (int i = 0; i < count; ++i)
@@ -146,7 +202,8 @@ private:
         default: {
             std::vector<QByteArray> members;
             for (int i = int(below(4)); i > 0; --i)
-                members.push_back((chance(3) ? QByteArray("\"k\"") : text()) + ":" + value(depth + 1));
+                members.push_back((chance(3) ? QByteArray("\"k\"") : text()) + ":" +
+                                  value(depth + 1));
             return "{" + shuffled(members) + "}";
         }
         }
@@ -169,11 +226,10 @@ private:
 
     QByteArray hit(int i)
     {
-        static const char *const texts[] = {"id", "soc_s", "soc_short_s", "obj_typ_s",
-                                            "obj_typ_short_s", "obj_titr_t", "dpub_dt",
-                                            "rubrclas_t", "obj_cont_t"};
-        static const char *const integers[] = {"ong_i", "obj_id_i", "obj_parent_id_i",
-                                               "_version_"};
+        static const char *const texts[] = {"id",        "soc_s",           "soc_short_s",
+                                            "obj_typ_s", "obj_typ_short_s", "obj_titr_t",
+                                            "dpub_dt",   "rubrclas_t",      "obj_cont_t"};
+        static const char *const integers[] = {"ong_i", "obj_id_i", "obj_parent_id_i", "_version_"};
         std::vector<QByteArray> members;
         auto field = [&](const char *key, const QByteArray &good) {
             if (chance(40))

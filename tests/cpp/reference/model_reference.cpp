@@ -124,8 +124,7 @@ Json guides(const Json &object)
     return out;
 }
 
-template <class Read>
-Outcome outcome(QByteArrayView utf8, Read read)
+template<class Read> Outcome outcome(QByteArrayView utf8, Read read)
 {
     Json document;
     try {
@@ -173,8 +172,9 @@ Outcome readManifest(QByteArrayView utf8)
         return {Outcome::Read, out.dump()};
     }
     if (!address->is_string())
-        return {Outcome::ShapeFault, "l’« url » du manifeste n’est ni un texte ni null / version read: " +
-                                         version->get<std::string>()};
+        return {Outcome::ShapeFault,
+                "l’« url » du manifeste n’est ni un texte ni null / version read: " +
+                    version->get<std::string>()};
     out["url"] = *address;
     return {Outcome::Read, out.dump()};
 }
