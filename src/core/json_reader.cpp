@@ -140,11 +140,44 @@ Number readNumber(od::value &value)
     }
     // Read past with simdjson's own reading (correctly rounded), which also
     // refuses a magnitude beyond the doubles.
-    const double d = value.get_double();
-    if (!exact) {
-        number.type = Number::Float;
-        number.d = d;
+    const simdjson::simdjson_result<double> read = value.get_double();
+    if (!read.error()) {
+        if (!exact) {
+            number.type = Number::Float;
+            number.d = read.value_unsafe();
+        }
+        return number;
     }
+    // simdjson refuses exponents of more than 19 digits, which the grammar
+    // allows: such a number is zero, or too large for a double. It is left
+    // unread: a number is skipped as the one token it is.
+    bool zero = true;
+    long long scale = 0; // the decimal exponent of the first significant digit
+    bool significant = false;
+    for (const char *d = digits; d != end && *d != 'e' && *d != 'E'; ++d) {
+        if (*d == '.')
+            continue;
+        if (*d != '0' && !significant) {
+            significant = true;
+            zero = false;
+            scale = (d < digitsEnd ? digitsEnd - d : -(d - digitsEnd - 1));
+        }
+    }
+    const char *e = std::find_if(digitsEnd, end, [](char c) { return c == 'e' || c == 'E'; });
+    if (e == end && read.error() != simdjson::NUMBER_ERROR)
+        syntaxError("a malformed number");
+    long long exponent = 0;
+    if (e != end) {
+        const bool negativeExponent = e[1] == '-';
+        for (const char *d = e + 1 + (e[1] == '+' || e[1] == '-'); d != end; ++d)
+            exponent = std::min(exponent * 10 + (*d - '0'), 1'000'000'000'000LL);
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (!zero && scale + exponent > 0)
+        syntaxError("a number too large for a double");
+    number.type = Number::Float;
+    number.d = negative ? -0.0 : 0.0;
     return number;
 }
 
