@@ -58,7 +58,7 @@ bool isDigit(char c)
 // The parser, kept for the next document of the thread while its buffers
 // stay small: allocating them again for every answer costs page faults, and
 // keeping a big one would hold its memory for good.
-constexpr std::size_t kKeptParserBytes = 4 * 1024 * 1024;
+constexpr std::size_t kKeptParserBytes = 2 * 1024 * 1024;
 
 struct SeededKeyHash
 {
