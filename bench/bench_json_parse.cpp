@@ -185,8 +185,11 @@ public:
             if (!_python.waitForReadyRead(60000))
                 qFatal("python3 failed: %s", _python.readAllStandardError().constData());
         }
-        return _python.readLine().trimmed().toDouble();
+        const QList<QByteArray> fields = _python.readLine().trimmed().split(' ');
+        faults.append(fields.value(1).toDouble());
+        return fields.value(0).toDouble();
     }
+    QList<double> faults; // page faults of each run
 
 private:
     QProcess _python;
@@ -214,7 +217,8 @@ void againstPython(const char *what, const QByteArray &body, int rounds)
     const double a = medianMs(ours), b = medianMs(theirs);
     std::printf("  %-40s %5.2f MB  into the model %6.3f ms   json.loads %6.3f ms   ratio %.2fx\n",
                 what, double(body.size()) / 1e6, a, b, a / b);
-    std::printf("  (page faults in our run: median %.0f)\n", medianMs(faults));
+    std::printf("  (page faults in a run: median %.0f ours, %.0f Python's)\n", medianMs(faults),
+                medianMs(python.faults));
 }
 
 void row(const char *what, const QByteArray &body, int repetitions,
@@ -241,7 +245,14 @@ int main(int argc, char *argv[])
         std::printf("bytes -> models against Python's json.loads, alternating, medians of %d "
                     "(CPU time)\n",
                     rounds);
-        againstPython("page of 20 hits", pageOf(20, mb), rounds);
+        const QByteArray page = pageOf(20, mb);
+        againstPython("page of 20 hits", page, rounds);
+        // As a transfer can fill its buffer: with room past the end for the
+        // reader's padding, so that the bytes are read in place.
+        QByteArray roomy;
+        roomy.reserve(page.size() + orvet::json::kPadding);
+        roomy.append(page);
+        againstPython("the same, with room for the padding", roomy, rounds);
         std::printf("answers of 20 hits by size: linear means a flat time per MB (medians of %d)\n",
                     rounds);
         for (int size : {1, 5, 15}) {

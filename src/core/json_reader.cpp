@@ -340,6 +340,29 @@ JsonValue readValue(od::value value, int depth)
     syntaxError("not a value");
 }
 
+namespace {
+
+// Room for a copy of a text that has no room for the padding past its end:
+// the thread's own buffer while the text is small, kept for the next one (a
+// new buffer of a megabyte comes in fresh pages, a fault each), else `own`.
+char *copyBuffer(std::size_t bytes, std::unique_ptr<char[]> &own)
+{
+    if (bytes > kKeptParserBytes + 2 + simdjson::SIMDJSON_PADDING) {
+        own.reset(new char[bytes]);
+        return own.get();
+    }
+    thread_local std::unique_ptr<char[]> kept;
+    thread_local std::size_t keptBytes = 0;
+    if (keptBytes < bytes) {
+        keptBytes = std::min(std::max(bytes, 2 * keptBytes),
+                             kKeptParserBytes + 2 + simdjson::SIMDJSON_PADDING);
+        kept.reset(new char[keptBytes]);
+    }
+    return kept.get();
+}
+
+} // namespace
+
 namespace detail {
 
 void readDocument(const char *data, std::size_t size, std::size_t capacity,
@@ -358,21 +381,21 @@ void readDocument(const char *data, std::size_t size, std::size_t capacity,
     // of an array, which gives it the same checks (and no text at all, an
     // empty array, is refused below).
     const bool container = first < size && (data[first] == '{' || data[first] == '[');
-    std::unique_ptr<char[]> copy;
+    std::unique_ptr<char[]> ownCopy;
     if (!container) {
-        copy.reset(new char[size + 2 + simdjson::SIMDJSON_PADDING]);
+        char *const copy = copyBuffer(size + 2 + simdjson::SIMDJSON_PADDING, ownCopy);
         copy[0] = '[';
-        std::memcpy(copy.get() + 1, data, size);
+        std::memcpy(copy + 1, data, size);
         copy[size + 1] = ']';
-        std::memset(copy.get() + size + 2, 0, simdjson::SIMDJSON_PADDING);
-        data = copy.get();
+        std::memset(copy + size + 2, 0, simdjson::SIMDJSON_PADDING);
+        data = copy;
         size += 2;
         capacity = size + simdjson::SIMDJSON_PADDING;
     } else if (capacity < size + simdjson::SIMDJSON_PADDING) {
-        copy.reset(new char[size + simdjson::SIMDJSON_PADDING]);
-        std::memcpy(copy.get(), data, size);
-        std::memset(copy.get() + size, 0, simdjson::SIMDJSON_PADDING);
-        data = copy.get();
+        char *const copy = copyBuffer(size + simdjson::SIMDJSON_PADDING, ownCopy);
+        std::memcpy(copy, data, size);
+        std::memset(copy + size, 0, simdjson::SIMDJSON_PADDING);
+        data = copy;
         capacity = size + simdjson::SIMDJSON_PADDING;
     }
 

@@ -29,6 +29,9 @@ namespace orvet::json {
 namespace od = simdjson::ondemand;
 
 inline constexpr int kMaxDepth = 1000;
+// What a buffer needs past its end to be read in place (a buffer with less
+// room is copied once).
+inline constexpr qsizetype kPadding = qsizetype(simdjson::SIMDJSON_PADDING);
 
 [[noreturn]] void syntaxError(const char *what);
 
