@@ -78,8 +78,11 @@ void readDocument(const char *data, std::size_t size, std::size_t capacity,
 // simdjson's padding past its end is read in place.
 template<class Read> void readDocument(const QByteArray &utf8, Read &&read)
 {
+    // What lies allocated past the end (capacity() counts from the start of
+    // the allocation, which may lie before the data).
+    const qsizetype room = const_cast<QByteArray &>(utf8).data_ptr().freeSpaceAtEnd();
     detail::readDocument(
-        utf8.constData(), std::size_t(utf8.size()), std::size_t(utf8.capacity()),
+        utf8.constData(), std::size_t(utf8.size()), std::size_t(utf8.size() + room),
         [](od::value &root, void *context) {
             (*static_cast<std::remove_reference_t<Read> *>(context))(root);
         },

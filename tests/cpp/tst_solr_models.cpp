@@ -237,6 +237,22 @@ private Q_SLOTS:
         QCOMPARE(read.response().docs()[1].objTitrT(), QStringLiteral("\uFEFFTitre"));
     }
 
+    // A buffer is read in place only when it has room past its end: one whose
+    // allocation starts before its data (bytes taken off the front), or one
+    // of bytes it does not own, reads the same.
+    void readsFromAnyBuffer()
+    {
+        const QByteArray text = QByteArray::fromStdString(page().dump());
+        QByteArray offset = "xxxxxxxx" + text;
+        offset.reserve(offset.size() + 4096);
+        offset.remove(0, 8);
+        const QByteArray foreign = QByteArray::fromRawData(text.constData(), text.size());
+        const SolrApiResponse expected = SolrApiResponse::fromJson(QByteArrayView(text));
+        QCOMPARE(SolrApiResponse::fromJson(offset), expected);
+        QCOMPARE(SolrApiResponse::fromJson(foreign), expected);
+        QCOMPARE(expected.response().docs().size(), 3);
+    }
+
     void highlightingDoesNotChangeTheModel()
     {
         Json without = page();
