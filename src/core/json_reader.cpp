@@ -138,34 +138,30 @@ Number readNumber(od::value &value)
         }
         // Beyond 64 bits: a double, as for any other number.
     }
-    // Read past with simdjson's own reading (correctly rounded), which also
-    // refuses a magnitude beyond the doubles.
-    const simdjson::simdjson_result<double> read = value.get_double();
-    if (!read.error()) {
-        if (!exact) {
-            number.type = Number::Float;
-            number.d = read.value_unsafe();
-        }
+    // Read past by simdjson. Its value is not the one kept: simdjson 3.0.1
+    // misreads some numbers of more than 19 digits, and refuses exponents of
+    // more than 19 digits, which the grammar allows; what it refuses is left
+    // unread, and a number is skipped as the one token it is.
+    (void)value.get_double();
+    if (exact)
         return number;
-    }
-    // simdjson refuses exponents of more than 19 digits, which the grammar
-    // allows: such a number is zero, or too large for a double. It is left
-    // unread: a number is skipped as the one token it is.
+    number.type = Number::Float;
+    const auto [stop, error] = std::from_chars(token.data(), end, number.d);
+    if (error == std::errc() && stop == end)
+        return number;
+    if (error != std::errc::result_out_of_range)
+        syntaxError("a malformed number");
+    // Beyond the doubles: zero when too small, refused when too large.
     bool zero = true;
     long long scale = 0; // the decimal exponent of the first significant digit
-    bool significant = false;
     for (const char *d = digits; d != end && *d != 'e' && *d != 'E'; ++d) {
-        if (*d == '.')
-            continue;
-        if (*d != '0' && !significant) {
-            significant = true;
+        if (*d != '.' && *d != '0') {
             zero = false;
-            scale = (d < digitsEnd ? digitsEnd - d : -(d - digitsEnd - 1));
+            scale = d < digitsEnd ? digitsEnd - d : -(d - digitsEnd - 1);
+            break;
         }
     }
     const char *e = std::find_if(digitsEnd, end, [](char c) { return c == 'e' || c == 'E'; });
-    if (e == end && read.error() != simdjson::NUMBER_ERROR)
-        syntaxError("a malformed number");
     long long exponent = 0;
     if (e != end) {
         const bool negativeExponent = e[1] == '-';
@@ -176,7 +172,6 @@ Number readNumber(od::value &value)
     }
     if (!zero && scale + exponent > 0)
         syntaxError("a number too large for a double");
-    number.type = Number::Float;
     number.d = negative ? -0.0 : 0.0;
     return number;
 }
