@@ -22,18 +22,17 @@
 // prints each measure as it is taken.
 // ORVET_BENCH_SHOT=prefix saves pictures of the open entry and the dialog.
 
-#include "../tests/cpp/fake_platform.h"
-#include "../tests/cpp/loopback_server.h"
 #include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
-#include "guides/cached_network.h"
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
 #include "results/expansion_controller.h"
 #include "results_page.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
+#include "support/fake_platform.h"
+#include "support/loopback_server.h"
 #include "window/parametres_controller.h"
 
 #include <QCoroQml>

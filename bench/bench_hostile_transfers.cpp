@@ -18,11 +18,11 @@
 // One scenario per run gives each its own peak: the memory a scenario took
 // is not always given back before the next.
 
-#include "../tests/cpp/await_task.h"
-#include "../tests/cpp/gzip_body.h"
 #include "core/env_file.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
+#include "support/await_task.h"
+#include "support/gzip_body.h"
 #include "update/download_service.h"
 #include "update/installer_file.h"
 #include "update/update_error.h"

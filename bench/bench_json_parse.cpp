@@ -9,11 +9,11 @@
 //
 //   bench_json_parse [repetitions (at least 9)] [part of a row's name]
 
-#include "../tests/cpp/colliding_keys.h"
 #include "core/http_text.h"
 #include "core/json_reader.h"
 #include "guides/soc_model.h"
 #include "search/solr_api_client.h"
+#include "support/colliding_keys.h"
 
 #include <QCoreApplication>
 #include <QList>

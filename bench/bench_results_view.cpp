@@ -17,17 +17,16 @@
 // The hits are spread over 6 guides and 5 document types (so 1000 hits make
 // cards of 200 entries), with French titles and texts of realistic length.
 
-#include "../tests/cpp/loopback_server.h"
 #include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
-#include "guides/cached_network.h"
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
 #include "results/expansion_controller.h"
 #include "results_page.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
+#include "support/loopback_server.h"
 
 #include <QCoroQml>
 #include <QCoroQmlTask>

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "guides/cached_network.h"
+#include "core/network.h"
+#include "guides/logo_images.h"
 
 #include <QCoroQml>
+#include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -17,7 +19,10 @@
 inline QQuickItem *showResultsPage(QQuickView &view, const QString &cacheDirectory, QSize size)
 {
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    orvet::CachedNetworkFactory::install(view.engine(), cacheDirectory);
+    // Gone with the view, after its engine (made first, deleted first).
+    QNetworkAccessManager *network = orvet::makeNetworkAccess().release();
+    network->setParent(&view);
+    orvet::LogoImageProvider::install(view.engine(), *network, cacheDirectory);
     QCoro::Qml::registerTypes();
     view.resize(size);
     view.setResizeMode(QQuickView::SizeRootObjectToView);

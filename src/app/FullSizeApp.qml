@@ -60,7 +60,7 @@ FocusScope {
         covered: screen._modalOpen
 
         // The whole screen moves the window.
-        WindowDragArea {
+        ShellDragArea {
             anchors.fill: parent
         }
 
@@ -79,6 +79,9 @@ FocusScope {
                 Layout.fillWidth: true
                 onMinimize: screen.toggle()
                 onMenuRequested: drawer.open()
+                onCloseRequested: AppShell.closeApplication()
+                onMoveRequested: pressPosition => AppShell.startWindowMove(pressPosition)
+                onMaximizeRequested: AppShell.toggleMaximized()
             }
 
             Item {
@@ -87,7 +90,7 @@ FocusScope {
                 Layout.fillHeight: true
 
                 // Drags the window too, but a double click here does nothing.
-                WindowDragArea {
+                ShellDragArea {
                     objectName: "bodyDragArea"
                     anchors.fill: parent
                     maximizeOnDoubleClick: false
@@ -140,7 +143,7 @@ FocusScope {
                 width: bannerRegion.availableWidth
                 height: Math.max(bannerRegion.contentHeight, bannerRegion.availableHeight)
 
-                WindowDragArea {
+                ShellDragArea {
                     objectName: "bannerDragArea"
                     anchors.fill: parent
                     maximizeOnDoubleClick: false

@@ -48,7 +48,7 @@ Rectangle {
         visible: view.activeFocus && view._keyboardUsed
     }
 
-    WindowDragArea {
+    ShellDragArea {
         id: dragArea
         objectName: "mascotArea"
         anchors.fill: parent

@@ -40,8 +40,24 @@ Item {
     Component {
         id: updateScreen
         Loader {
+            id: updateLoader
             focus: true
             source: Qt.resolvedUrl("UpdateScreen.qml")
+
+            // Its title bar and its square act on the application's window.
+            Connections {
+                target: updateLoader.item
+                ignoreUnknownSignals: true
+                function onCloseRequested() {
+                    AppShell.closeApplication()
+                }
+                function onMoveRequested(pressPosition) {
+                    AppShell.startWindowMove(pressPosition)
+                }
+                function onMaximizeRequested() {
+                    AppShell.toggleMaximized()
+                }
+            }
         }
     }
 

@@ -8,9 +8,6 @@
 
 namespace orvet {
 
-namespace {
-// The waiting and update screens are only brought forward: their window has
-// no mode to switch.
 void summonWindow(QuickWindowManager &windowManager, const GlobalShortcut &shortcut,
                   ParametreController &geometry, const UpdateController &update)
 {
@@ -25,21 +22,6 @@ void summonWindow(QuickWindowManager &windowManager, const GlobalShortcut &short
     if (!hadFocus || geometry.isMinimized())
         shortcut.activateWindow(view);
     startDetached(geometry.summon(hadFocus));
-}
-} // namespace
-
-std::unique_ptr<GlobalShortcut> startGlobalShortcut(QuickWindowManager &windowManager,
-                                                    ParametreController &geometry,
-                                                    const UpdateController &update)
-{
-    auto shortcut = std::make_unique<GlobalShortcut>();
-    GlobalShortcut *raw = shortcut.get();
-    QObject::connect(raw, &GlobalShortcut::activated, raw,
-                     [&windowManager, raw, &geometry, &update] {
-                         summonWindow(windowManager, *raw, geometry, update);
-                     });
-    shortcut->setSequence(GlobalShortcut::configuredSequence());
-    return shortcut;
 }
 
 } // namespace orvet

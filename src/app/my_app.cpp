@@ -1,11 +1,15 @@
 #include "app/my_app.h"
 
+#include "app/global_summon.h"
 #include "core/app_version.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
 #include "core/network.h"
-#include "guides/cached_network.h"
-#include "search/controller_recherche.h"
+#include "guides/logo_images.h"
+#include "guides/soc_info_controller.h"
+#include "results/expansion_controller.h"
+#include "window/global_shortcut.h"
+#include "window/parametres_controller.h"
 #include "window/scene_graph_backend.h"
 #include "window/window_manager.h"
 
@@ -19,6 +23,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 
 namespace orvet {
@@ -51,8 +56,10 @@ MyApp::MyApp(QuickWindowManager &windowManager)
 
 MyApp::~MyApp()
 {
-    // The views show the controllers and the controllers use the services
-    // (the members, destroyed after this): each goes before what it uses.
+    // The shortcut summons the window through the controllers, the views
+    // show the controllers and the controllers use the services (the
+    // members, destroyed after this): each goes before what it uses.
+    _shortcut.reset();
     delete _windowManager.view();
     ControllerRegistry::instance().clear();
 }
@@ -78,7 +85,7 @@ bool MyApp::start()
     QQmlEngine *engine = view->engine();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->setUiLanguage(QStringLiteral("fr_FR"));
-    CachedNetworkFactory::install(engine); // the guides' logos, cached on disk
+    LogoImageProvider::install(engine, *_network); // the guides' logos, kept on disk
     // The window's name for assistive technology and the task switcher.
     view->setTitle(QStringLiteral("Orvet - Le Gentleman Passeur"));
     // The icon only after the first frame: reading it loads the image plugins.
@@ -86,25 +93,69 @@ bool MyApp::start()
         view, &QQuickWindow::afterRendering, view,
         [view] { view->setIcon(QIcon(QStringLiteral(":/qt/qml/Orvet/assets/orvet.png"))); },
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    // The root view's own wiring: controllers registered in their order, the
-    // update check scheduled for after this first build.
+    // The services the controllers are handed.
     UpdatePlatform updatePlatform;
     updatePlatform.network = [network = _network.get()]() -> QNetworkAccessManager & {
         return *network;
     };
     updatePlatform.verifier = &_verifier;
     updatePlatform.installerRunner = &_installerRunner;
-    _controllers = PasseurAgent::build(
+    // The controllers in their order, the update check scheduled for after
+    // this first build.
+    _controllers = buildControllers(
         ControllerRegistry::instance(),
         ControllerServices{_windowManager, _display, _preferences, _socInfoApi, _solrApiClient,
                            _browser, RechercheController::Addresses::fromBuild(), UpdateSettings{},
                            std::move(updatePlatform)});
     // An answer of thousands of hits leaves megabytes freed once a new one
     // replaces it: given back to the system when the views have let go.
-    QObject::connect(_controllers.recherche, &RechercheController::documentsReplaced,
-                     &_freedMemory, &FreedMemoryRelease::schedule);
+    QObject::connect(_controllers.recherche, &RechercheController::documentsReplaced, &_freedMemory,
+                     &FreedMemoryRelease::schedule);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml")));
-    return view->status() != QQuickView::Error;
+    if (view->status() == QQuickView::Error)
+        return false;
+    // The user's global shortcut brings the window to the user.
+    _shortcut = std::make_unique<GlobalShortcut>();
+    QObject::connect(_shortcut.get(), &GlobalShortcut::activated, _shortcut.get(),
+                     [this, shortcut = _shortcut.get()] {
+                         summonWindow(_windowManager, *shortcut, *_controllers.parametre,
+                                      *_controllers.update);
+                     });
+    _shortcut->setSequence(GlobalShortcut::configuredSequence());
+    return true;
+}
+
+Controllers MyApp::registerControllers(ControllerRegistry &registry, ControllerServices services)
+{
+    // Each registration runs the controller's onInit before the next one is
+    // created: the window sizing starts before the guide fetch, and so on.
+    Controllers controllers;
+    // Made before it is registered: the update flow shrinks the window.
+    auto parametre = std::make_unique<ParametreController>(services.window, services.display,
+                                                           services.preferences);
+    services.updatePlatform.switchWindowMode = [geometry = parametre.get()] {
+        return geometry->toggleWindowSize();
+    };
+    controllers.update = registry.put(std::make_unique<UpdateController>(
+        std::move(services.updateSettings), std::move(services.updatePlatform)));
+    controllers.parametre = registry.put(std::move(parametre));
+    controllers.socInfo = registry.put(std::make_unique<SocInfoController>(&services.socInfoApi));
+    controllers.recherche = registry.put(std::make_unique<RechercheController>(
+        &services.solrApiClient, &services.browser, std::move(services.addresses)));
+    controllers.expansion = registry.put(std::make_unique<ExpansionController>());
+    return controllers;
+}
+
+void MyApp::scheduleUpdateCheck(UpdateController *controller)
+{
+    QTimer::singleShot(0, controller, [controller] { controller->startCheckForUpdate(); });
+}
+
+Controllers MyApp::buildControllers(ControllerRegistry &registry, ControllerServices services)
+{
+    const Controllers controllers = registerControllers(registry, std::move(services));
+    scheduleUpdateCheck(controllers.update);
+    return controllers;
 }
 
 } // namespace orvet

@@ -1,12 +1,10 @@
 #include "app/setup.h"
 
-#include "app/global_summon.h"
 #include "app/message_window.h"
 #include "app/my_app.h"
 #include "core/console_output.h"
 #include "core/env_file.h"
 #include "core/thread_end.h"
-#include "window/global_shortcut.h"
 #include "window/window_manager.h"
 
 #include <QCoro/QCoroTask>
@@ -65,14 +63,11 @@ int runWithApplication()
         return 2;
     }
 
-    // 4. Start the application with its services, its controllers and its
-    // home view.
+    // 4. Start the application with its services, its controllers, its
+    // global shortcut and its home view.
     MyApp myApp(windowManager);
     if (!myApp.start())
         return 1;
-    // Ctrl+Alt+Space by default.
-    const auto shortcut = startGlobalShortcut(windowManager, *myApp.controllers().parametre,
-                                              *myApp.controllers().update);
     return QGuiApplication::exec();
 }
 } // namespace

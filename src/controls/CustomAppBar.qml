@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Orvet
 
 // The program's own title bar: the menu, the mascot and the name, then the
-// minimise and close buttons. Its free points move the window, and a double
-// click there maximises or restores it.
+// minimise and close buttons. Its free points ask for a window move, and a
+// double click there to maximise or restore the window; the screen that
+// places it does what it asks.
 ToolBar {
     id: bar
 
@@ -14,6 +15,10 @@ ToolBar {
 
     signal minimize()
     signal menuRequested()
+    signal closeRequested()
+    // As WindowDragArea's, from the bar's free points.
+    signal moveRequested(point pressPosition)
+    signal maximizeRequested()
 
     Material.foreground: "black"
 
@@ -27,6 +32,8 @@ ToolBar {
     WindowDragArea {
         objectName: "titleBarDragArea"
         anchors.fill: parent
+        onMoveRequested: pressPosition => bar.moveRequested(pressPosition)
+        onMaximizeRequested: bar.maximizeRequested()
     }
 
     RowLayout {
@@ -94,7 +101,7 @@ ToolBar {
             Accessible.name: "Fermer Orvet"
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
-            onClicked: AppShell.closeApplication()
+            onClicked: bar.closeRequested()
 
             // Left of both window buttons, in the bar's free space.
             SideToolTip {

@@ -39,14 +39,7 @@ public:
 
     [[nodiscard]] QAccessibleInterface *parent() const override
     {
-        QQuickWindow *window = region()->window();
-        for (QQuickItem *up = region()->parentItem(); up; up = up->parentItem()) {
-            if (window && up == window->contentItem())
-                return QAccessible::queryAccessibleInterface(window);
-            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(up))
-                return iface;
-        }
-        return nullptr;
+        return accessibleParentOf(region());
     }
 
     [[nodiscard]] int childCount() const override

@@ -8,6 +8,18 @@
 
 namespace orvet {
 
+QAccessibleInterface *accessibleParentOf(const QQuickItem *item)
+{
+    QQuickWindow *window = item->window();
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (window && up == window->contentItem())
+            return QAccessible::queryAccessibleInterface(window);
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(up))
+            return iface;
+    }
+    return nullptr;
+}
+
 namespace {
 
 // A text item read through its own invokable methods and properties
@@ -31,14 +43,7 @@ public:
 
     [[nodiscard]] QAccessibleInterface *parent() const override
     {
-        QQuickWindow *window = item()->window();
-        for (QQuickItem *up = item()->parentItem(); up; up = up->parentItem()) {
-            if (window && up == window->contentItem())
-                return QAccessible::queryAccessibleInterface(window);
-            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(up))
-                return iface;
-        }
-        return nullptr;
+        return accessibleParentOf(item());
     }
 
     [[nodiscard]] int childCount() const override { return 0; }

@@ -1,14 +1,17 @@
 #include "core/http_text.h"
 
 #include <QCoroNetworkReply>
+#include <QElapsedTimer>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QVariant>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace orvet::http_text {
@@ -84,37 +87,52 @@ private:
 
 namespace {
 
-// How much of a body the network layer may hold before we read it. Without a
-// bound it reads the socket as fast as the server sends, whatever we do with
-// the bytes. It inflates each compressed piece it receives once to count its
-// bytes (into a scratch buffer, at a cost in time only), so a compressed body
-// is held in smaller pieces: at the most deflate allows (about 1000 to 1) a
-// piece then costs the inflating of some 64 MB before we see its size.
-constexpr qint64 kReadBufferBytes = 256 * 1024;
+// How much of a body the network layer may hold before we read it (see
+// readBufferBytes). Without a bound it reads the socket as fast as the server
+// sends, whatever we do with the bytes. It inflates each compressed piece it
+// receives once to count its bytes (into a scratch buffer, at a cost in time
+// only), so a compressed body is held in smaller pieces: at the most deflate
+// allows (about 1000 to 1) a piece then costs the inflating of some 64 MB
+// before we see its size.
 constexpr qint64 kCompressedReadBufferBytes = 64 * 1024;
-// The most read from the reply at once: a compressed body is inflated as it
-// is read, and never further than the cap allows.
-constexpr qint64 kReadPieceBytes = 64 * 1024;
 
-// Moves what the reply holds into `body`, a piece at a time; false, with
-// `body` holding no more than maxBytes + 1 bytes, once the body exceeds
-// maxBytes (0 for no cap).
-bool readHeld(QNetworkReply &reply, QByteArray &body, qint64 maxBytes)
+// Where a body goes: kept (getBytes), or handed on as it comes (getStreamed).
+struct Sink
+{
+    BodySink write;
+    Progress progress;
+    // Only the body of a successful answer is read.
+    bool successOnly = false;
+};
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+// Hands what the reply holds to the sink, a piece at a time (a compressed
+// body is inflated as it is read, and never further than the cap allows);
+// `received` counts the bytes handed on. The outcome that ends the transfer,
+// if any: over `cap` (0 for none), nothing of the piece is handed on.
+std::optional<Outcome> readHeld(QNetworkReply &reply, QByteArray &piece, qint64 &received,
+                                qint64 cap, const BodySink &write, Outcome overCap)
 {
     while (reply.bytesAvailable() > 0) {
         // The size of what the layer holds, already inflated when it counts
         // ahead: over the cap, nothing of it needs reading.
-        if (maxBytes > 0 && body.size() + reply.bytesAvailable() > maxBytes)
-            return false;
-        const qint64 room = maxBytes > 0 ? maxBytes - body.size() + 1 : kReadPieceBytes;
-        const QByteArray piece = reply.read(std::min(kReadPieceBytes, room));
-        if (piece.isEmpty())
+        if (cap > 0 && received + reply.bytesAvailable() > cap)
+            return overCap;
+        const qint64 room = cap > 0 ? cap - received + 1 : pieceBytes;
+        const qint64 read = reply.read(piece.data(), std::min(pieceBytes, room));
+        if (read <= 0)
             break;
-        body += piece;
-        if (maxBytes > 0 && body.size() > maxBytes)
-            return false;
+        if (cap > 0 && received + read > cap)
+            return overCap;
+        if (!write(piece.constData(), read))
+            return Outcome::WriteFailed;
+        received += read;
     }
-    return true;
+    return std::nullopt;
 }
 
 bool isCompressed(const QNetworkReply &reply)
@@ -156,10 +174,10 @@ Outcome outcomeOfError(QNetworkReply::NetworkError error, int status)
     return Outcome::Cut;
 }
 
-} // namespace
-
-QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest request,
-                                 Limits limits)
+// Sends `request` and hands its body to `sink` within `limits`: the engine of
+// every GET. The body is the sink's; the content type comes with the reply.
+QCoro::Task<BytesReply> transfer(QNetworkAccessManager &manager, QNetworkRequest request,
+                                 Limits limits, Sink sink)
 {
     // With a cap, the size of what a compressed body inflates to is checked
     // here, whatever its ratio: the network layer's own guard against
@@ -175,10 +193,17 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
         manager.get(request), [](QNetworkReply *r) { r->deleteLater(); });
     QNetworkReply *const r = reply.get();
     const QObject ours;
-    r->setReadBufferSize(kReadBufferBytes);
+    r->setReadBufferSize(readBufferBytes);
 
-    BytesReply result;
+    BytesReply answer;
+    TextReply &result = answer.reply;
     ReplyStop<Outcome> stop(r);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto statusOf = [r] {
+        const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        return status.isValid() ? status.toInt() : 0;
+    };
 
     // One timer for the whole exchange; one for silence, armed first with the
     // wait for the headers, then re-armed with each piece of the body.
@@ -186,51 +211,88 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
     QTimer silence;
     total.setSingleShot(true);
     silence.setSingleShot(true);
-    QObject::connect(&total, &QTimer::timeout, &ours, [&stop] { stop(Outcome::TimedOut); });
-    QObject::connect(&silence, &QTimer::timeout, &ours, [&stop] { stop(Outcome::TimedOut); });
     const Deadlines &deadlines = limits.deadlines;
-    const auto rearm = [&silence](std::chrono::milliseconds limit) {
+    MissedDeadline whole{Deadline::Total, deadlines.total};
+    MissedDeadline quiet{Deadline::Answer, deadlines.answer};
+    const auto expire = [&](const MissedDeadline &missed) {
+        if (!stop.reason)
+            result.missed = missed;
+        stop(Outcome::TimedOut);
+    };
+    QObject::connect(&total, &QTimer::timeout, &ours, [&] { expire(whole); });
+    QObject::connect(&silence, &QTimer::timeout, &ours, [&] { expire(quiet); });
+    const auto rearm = [&](Deadline which, std::chrono::milliseconds limit) {
+        quiet = {which, limit};
         if (limit.count() > 0)
             silence.start(limit);
         else
             silence.stop();
     };
-    rearm(deadlines.answer);
+    rearm(Deadline::Answer, deadlines.answer);
     if (deadlines.total.count() > 0)
         total.start(deadlines.total);
 
-    const qint64 maxBytes = limits.maxBytes;
+    // The most read: the cap, and once announced the length of a body sent
+    // as is (0 for none).
+    qint64 cap = limits.maxBytes;
     bool compressed = false;
     // Past the cap: an answer too large as sent, or one that inflates too far.
     const auto overCap = [&] { return compressed ? Outcome::InflatedTooLarge : Outcome::TooLarge; };
+    // An error status's body, when only a success's is wanted.
+    const auto refused = [&] { return sink.successOnly && !isSuccess(statusOf()); };
+    // Once per answer: a redirect's, then the final one's.
     QObject::connect(r, &QNetworkReply::metaDataChanged, &ours, [&, r] {
-        rearm(deadlines.idle);
+        rearm(Deadline::Idle, deadlines.idle);
+        cap = limits.maxBytes;
+        result.announcedBytes = -1;
         compressed = isCompressed(*r);
         if (compressed)
             r->setReadBufferSize(kCompressedReadBufferBytes);
         bool known = false;
         const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         // The announced length is that of the raw body; a compressed one is
-        // checked as it inflates below.
-        if (maxBytes > 0 && known && announced > maxBytes && !compressed)
+        // checked as it inflates.
+        if (!known || announced < 0 || compressed)
+            return;
+        result.announcedBytes = announced;
+        if (refused())
+            return; // stopped at its first byte
+        if (limits.maxBytes > 0 && announced > limits.maxBytes) {
             stop(Outcome::TooLarge);
+            return;
+        }
+        if (announced > 0)
+            cap = announced;
+        if (limits.totalForLength && isSuccess(statusOf())) {
+            whole.after = limits.totalForLength(announced);
+            total.start(std::max(std::chrono::milliseconds(0),
+                                 whole.after - std::chrono::milliseconds(elapsed.elapsed())));
+        }
     });
     // Each piece is read as it comes, within the cap (see readHeld). A read
     // inflates, and may report a body that does not inflate: `reading` is
     // set meanwhile, so that the report does not read again.
+    QByteArray piece(pieceBytes, Qt::Uninitialized);
     bool reading = false;
-    const auto readIn = [&, r] {
+    const auto readIn = [&, r]() -> std::optional<Outcome> {
+        if (refused())
+            return Outcome::Refused;
         reading = true;
-        const bool withinCap = readHeld(*r, result.body, maxBytes);
+        const std::optional<Outcome> end =
+            readHeld(*r, piece, result.bodyBytes, cap, sink.write, overCap());
         reading = false;
-        return withinCap;
+        return end;
     };
     QObject::connect(r, &QNetworkReply::readyRead, &ours, [&] {
-        rearm(deadlines.idle);
+        rearm(Deadline::Idle, deadlines.idle);
         if (stop.reason)
+            return; // left in the network layer, which then reads no more
+        if (const std::optional<Outcome> end = readIn()) {
+            stop(*end);
             return;
-        if (!readIn())
-            stop(overCap());
+        }
+        if (sink.progress)
+            sink.progress(result.bodyBytes, result.announcedBytes);
     });
     // A compressed body that does not inflate is reported without finishing
     // the reply, which then waits for the rest of a transfer it no longer
@@ -238,17 +300,19 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
     // (An error status Qt has no name for is reported the same way, once its
     // whole body is in.) Other failures finish the reply themselves.
     QObject::connect(
-        r, &QNetworkReply::errorOccurred, &ours, [&, r](QNetworkReply::NetworkError error) {
+        r, &QNetworkReply::errorOccurred, &ours, [&](QNetworkReply::NetworkError error) {
             if (stop.reason || error != QNetworkReply::UnknownContentError || !compressed)
                 return;
-            if (!reading && !readIn()) {
-                stop(overCap());
-                return;
+            if (!reading) {
+                if (const std::optional<Outcome> end = readIn()) {
+                    stop(*end);
+                    return;
+                }
             }
-            const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            stop(outcomeOfError(error, status.isValid() ? status.toInt() : 0));
+            stop(outcomeOfError(error, statusOf()));
         });
-    QObject::connect(r, &QNetworkReply::downloadProgress, &ours, [&] { rearm(deadlines.idle); });
+    QObject::connect(r, &QNetworkReply::downloadProgress, &ours,
+                     [&] { rearm(Deadline::Idle, deadlines.idle); });
 
     {
         const AbortBinding binding(limits.abort, [&stop] { stop(Outcome::Aborted); });
@@ -258,19 +322,47 @@ QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest
     total.stop();
     silence.stop();
 
-    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    TextReply &text = result.reply;
-    text.status = status.isValid() ? status.toInt() : 0;
-    text.errorString = r->errorString();
-    if (!stop.reason && !readIn())
-        stop.reason = overCap();
-    text.outcome = stop.reason ? *stop.reason : outcomeOfError(r->error(), text.status);
-    text.timedOut = text.outcome == Outcome::TimedOut;
-    text.complete = text.outcome == Outcome::Complete && r->error() == QNetworkReply::NoError;
-    if (text.outcome != Outcome::Complete)
-        result.body.clear();
-    result.contentType = r->rawHeader("Content-Type");
+    result.status = statusOf();
+    result.errorString = r->errorString();
+    // What the reply still holds, read as the rest was (not the body of an
+    // error status that only a success's is wanted).
+    if (!stop.reason && !refused())
+        stop.reason = readIn();
+    result.outcome = stop.reason ? *stop.reason : outcomeOfError(r->error(), result.status);
+    result.timedOut = result.outcome == Outcome::TimedOut;
+    if (!result.timedOut)
+        result.missed.reset();
+    result.complete = result.outcome == Outcome::Complete && r->error() == QNetworkReply::NoError;
+    answer.contentType = r->rawHeader("Content-Type");
+    co_return answer;
+}
+
+} // namespace
+
+QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest request,
+                                 Limits limits)
+{
+    QByteArray body;
+    Sink sink;
+    sink.write = [&body](const char *data, qint64 size) {
+        body.append(data, size);
+        return true;
+    };
+    BytesReply result =
+        co_await transfer(manager, std::move(request), std::move(limits), std::move(sink));
+    // Only a whole answer is kept.
+    if (result.reply.outcome == Outcome::Complete)
+        result.body = std::move(body);
     co_return result;
+}
+
+QCoro::Task<TextReply> getStreamed(QNetworkAccessManager &manager, QNetworkRequest request,
+                                   Limits limits, BodySink sink, Progress progress)
+{
+    Sink streamed{std::move(sink), std::move(progress), true};
+    BytesReply result =
+        co_await transfer(manager, std::move(request), std::move(limits), std::move(streamed));
+    co_return std::move(result.reply);
 }
 
 QCoro::Task<TextReply> getText(QNetworkAccessManager &manager, QNetworkRequest request,

@@ -83,9 +83,15 @@ struct Limits
     // The most body bytes read (after any decompression), 0 for no cap. A
     // larger answer is stopped as soon as it shows (announced length, bytes
     // received, or bytes inflated from a compressed body, whatever its ratio)
-    // and never kept whole in memory.
+    // and never kept whole in memory. A body sent as is (not compressed) is
+    // never read past the length it announced either.
     qint64 maxBytes = 0;
     std::shared_ptr<AbortHandle> abort;
+    // When set, the whole exchange's deadline once a successful answer
+    // announces the length of a body sent as is: the deadline for that
+    // length, counted from the request's start, in place of
+    // deadlines.total. A length over maxBytes is refused first.
+    std::function<std::chrono::milliseconds(qint64 announcedBytes)> totalForLength = {};
 };
 
 // Why a GET ended.
@@ -104,19 +110,47 @@ enum class Outcome
     // faster than the network layer's guard against decompression bombs
     // allows (with a cap, only its size counts: InflatedTooLarge).
     BadEncoding,
-    TooLarge,         // the body as sent exceeds Limits::maxBytes
+    // The body as sent exceeds Limits::maxBytes (as announced, or as it
+    // comes), or the length it announced.
+    TooLarge,
     InflatedTooLarge, // a compressed body inflates past Limits::maxBytes
     Aborted,          // stopped through the AbortHandle
+    // A streamed GET only: an error status, whose body is not read.
+    Refused,
+    WriteFailed, // a streamed GET only: its sink did not take a piece of the body
 };
 
-// What one GET gave, read as text.
+// The deadlines of Deadlines, by name.
+enum class Deadline
+{
+    Answer,
+    Idle,
+    Total,
+};
+
+// A deadline that ended a transfer, and how long it was.
+struct MissedDeadline
+{
+    Deadline which = Deadline::Total;
+    std::chrono::milliseconds after{0};
+};
+
+// What one GET gave, whatever became of its body: the outcome of every
+// transfer. `text` is set by getText only.
 struct TextReply
 {
     int status = 0;        // the HTTP status; 0 when no HTTP answer came
     bool complete = false; // the whole body arrived without a network error
     bool timedOut = false; // given up after a deadline
     Outcome outcome = Outcome::Unreachable;
-    QString errorString;         // the network layer's description of a failure
+    std::optional<MissedDeadline> missed; // which deadline, when timedOut
+    QString errorString;                  // the network layer's description of a failure
+    // The length announced for a body sent as is; -1 when none was, or the
+    // body came compressed.
+    qint64 announcedBytes = -1;
+    // The body bytes read (after any decompression) and kept or handed on;
+    // past a cap, not the bytes refused.
+    qint64 bodyBytes = 0;
     std::optional<QString> text; // the body in its character set (see decodeBody)
 };
 
@@ -141,5 +175,26 @@ struct BytesReply
 };
 QCoro::Task<BytesReply> getBytes(QNetworkAccessManager &manager, QNetworkRequest request,
                                  Limits limits);
+
+// Where a streamed body goes, a piece at a time as it is read: false stops
+// the transfer (Outcome::WriteFailed).
+using BodySink = std::function<bool(const char *data, qint64 size)>;
+// The body bytes handed on so far, and the announced length (-1 when none
+// was, or the body comes compressed).
+using Progress = std::function<void(qint64 received, qint64 total)>;
+
+// The same as getBytes for a body of any size: handed to `sink` as it comes,
+// in pieces of at most pieceBytes, never held whole; the network layer holds
+// at most readBufferBytes of it meanwhile and reads no faster than the sink
+// takes it. Only the body of a successful (2xx) answer is read: an error
+// status ends the transfer before its body (Outcome::Refused). Neither
+// `text` nor anything else of the body is kept.
+QCoro::Task<TextReply> getStreamed(QNetworkAccessManager &manager, QNetworkRequest request,
+                                   Limits limits, BodySink sink, Progress progress = {});
+
+// The largest piece handed to a sink, and the most of a body the network
+// layer holds before it is read.
+inline constexpr qint64 pieceBytes = 64 * 1024;
+inline constexpr qint64 readBufferBytes = 256 * 1024;
 
 } // namespace orvet::http_text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJSEngine>
+#include <QQmlEngine>
 #include <QtGlobal>
 
 namespace orvet {
@@ -18,5 +19,36 @@ template<typename T> T *qmlInstance(T *instance, const char *typeName)
     QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
     return instance;
 }
+
+// The QML singleton of a type that the application's root makes and shares
+// (`class T : public QObject, public SharedQmlInstance<T>`, with QML_SINGLETON):
+// share() hands the views the root's object (null withdraws it), create() is
+// the engine's factory, refused while none is shared, and an object shared
+// withdraws itself when it goes.
+template<typename T> class SharedQmlInstance
+{
+public:
+    static void share(T *instance) { _shared = instance; }
+    static T *create(QQmlEngine *, QJSEngine *)
+    {
+        return qmlInstance(_shared, T::staticMetaObject.className());
+    }
+
+protected:
+    SharedQmlInstance() = default;
+    ~SharedQmlInstance()
+    {
+        if (_shared && static_cast<SharedQmlInstance *>(_shared) == this)
+            _shared = nullptr;
+    }
+    SharedQmlInstance(const SharedQmlInstance &) = delete;
+    SharedQmlInstance &operator=(const SharedQmlInstance &) = delete;
+
+    // The object shared, or null.
+    [[nodiscard]] static T *shared() { return _shared; }
+
+private:
+    static inline T *_shared = nullptr;
+};
 
 } // namespace orvet

@@ -109,7 +109,7 @@ T.RadioButton {
             Layout.preferredWidth: 50
             Layout.preferredHeight: 50
             Layout.alignment: Qt.AlignVCenter
-            source: row.logo
+            source: row.logo ? "image://logo/" + row.logo : ""
             letter: row.guideKey.charAt(0).toUpperCase()
         }
 
@@ -150,7 +150,7 @@ T.RadioButton {
             objectName: "logo"
             anchors.fill: parent
             // Only the rows on screen are built, so only their logos load,
-            // through the engine's disk-cached network access.
+            // from the logos' cache (fetched once, kept on disk).
             sourceSize.width: 50
             sourceSize.height: 50
             fillMode: Image.PreserveAspectFit

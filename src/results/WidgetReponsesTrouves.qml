@@ -2,18 +2,24 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Qt.labs.qmlmodels
 import Orvet
 
 // The results screen: the guide side bar on the left ("Tous" and one row per
-// guide with its number of hits), and on the right the header with the count
-// and "Voir plus de résultats", then the hits of the selected guide grouped by
-// document type, in one flat list of group headers and entries drawn as
-// cards. This page alone talks to the controllers; its rows show the models'
-// roles and send their actions here. It carries the app-wide key while it
-// lives, through which the search box resets it and moves the keyboard in.
+// guide with its number of hits), and on the right the count line with "Voir
+// plus de résultats", the failure note, then the hits of the selected guide
+// grouped by document type. The screen hands it the search and the guides;
+// it hands its parts what they show and follows what they ask. It carries
+// the app-wide key while it lives, through which the screen resets it and
+// moves the keyboard in.
 Item {
     id: view
+
+    // The search (hits, count, query, loading flag, the next page) and the
+    // guides' referential; the window's full-size width, of which the
+    // full-text dialog's text takes 60 %.
+    required property RechercheController search
+    required property SocInfoController guides
+    required property real fullSizeWidth
 
     // Start index of the last page this view asked for: 0 for the first
     // page, then the number of hits loaded when "Voir plus" was pressed.
@@ -33,16 +39,15 @@ Item {
     readonly property alias resultsModel: resultsModel
     readonly property alias guideModel: guideModel
     // More only while fewer hits are loaded than found.
-    readonly property bool canLoadMore: resultsModel.loadedCount < RechercheController.numFound
+    readonly property bool canLoadMore: resultsModel.loadedCount < search.numFound
     // The last search failed and nothing is shown: the failure note stands in
     // for the count line and "Aucun résultat trouvé.".
-    readonly property bool _failureAlone: RechercheController.failureText !== ""
-                                          && resultsModel.shownCount === 0
+    readonly property bool _failureAlone: search.failureText !== "" && resultsModel.shownCount === 0
     // Why the side bar lists no guide, once the referential's answer is in.
     readonly property string _guidesNote: {
-        if (SocInfoController.isFetching)
+        if (guides.isFetching)
             return ""
-        const info = SocInfoController.socInfo
+        const info = guides.socInfo
         if (info === null)
             return "Liste des Socles indisponible : le serveur du portail ne l’a pas fournie. "
                     + "Nouvel essai à la prochaine recherche."
@@ -50,6 +55,8 @@ Item {
             return "Le portail ne publie aucun Socle. Nouvel essai à la prochaine recherche."
         return ""
     }
+    // A hit was opened in the browser: the window steps aside for it.
+    signal hitOpened
     // Up from the first row, or Escape, leaves the results: the search box
     // takes the keyboard back.
     signal leftUpward
@@ -76,8 +83,8 @@ Item {
             resultsList.positionViewAtIndex(resultsList.currentIndex, ListView.Contain)
             return true
         }
-        if (loadMoreButton.visible) {
-            _focusByKey(loadMoreButton)
+        if (header.loadMoreShown) {
+            header.focusLoadMore()
             return true
         }
         return focusGuides()
@@ -99,15 +106,15 @@ Item {
         const loadedBefore = resultsModel.loadedCount
         const shownBefore = resultsModel.shownCount
         const guide = _selectedKey
-        const fromButton = loadMoreButton.activeFocus
-        RechercheController.fetchNextPage().then(() => {
+        const fromButton = header.loadMoreFocused
+        search.fetchNextPage().then(() => {
             // The view may be gone (the window was shrunk meanwhile).
             if (WidgetReponsesTrouvesState.globalKey !== self)
                 return
             self._isLoadingMore = false
             // After the last page the button goes: the keyboard goes on to
             // the rows rather than staying on nothing.
-            if (fromButton && !loadMoreButton.visible)
+            if (fromButton && !header.loadMoreShown)
                 self.focusResults()
             self._tellPageOutcome(guide, loadedBefore, shownBefore)
         })
@@ -115,7 +122,7 @@ Item {
 
     // A page that shows nothing new would leave the press unanswered: say so.
     function _tellPageOutcome(guide, loadedBefore: int, shownBefore: int) {
-        if (RechercheController.failureText !== "" || guide !== _selectedKey)
+        if (search.failureText !== "" || guide !== _selectedKey)
             return
         if (resultsModel.loadedCount > loadedBefore && resultsModel.shownCount === shownBefore)
             messageBar.show("Aucun nouveau résultat pour ce guide", "")
@@ -131,7 +138,7 @@ Item {
     // The count line, or why nothing is shown, told to a screen reader
     // after each guide chosen: the keyboard stays where it is.
     function _announceCount() {
-        announcer.announce(_failureAlone ? RechercheController.failureText : headerText.text)
+        announcer.announce(_failureAlone ? search.failureText : header.text)
     }
 
     // After each answer: why the search failed, even over the hits still
@@ -140,10 +147,10 @@ Item {
     function _announceAnswer() {
         const shownBefore = _shownBeforePage
         _shownBeforePage = -1
-        if (RechercheController.failureText !== "")
-            announcer.announce(RechercheController.failureText)
+        if (search.failureText !== "")
+            announcer.announce(search.failureText)
         else if (shownBefore < 0 || resultsModel.shownCount !== shownBefore)
-            announcer.announce(headerText.text)
+            announcer.announce(header.text)
     }
 
     function _toggleCard(title: string, open: bool) {
@@ -156,27 +163,23 @@ Item {
         ExpansionController.setExpandedHighlight(hitId, !open)
     }
 
-    // Whether `row` is a hit of the model: an action of a row that has
-    // just left the model does nothing.
-    function _isEntry(row: int): bool {
-        return row >= 0 && row < resultsModel.rowCount()
-                && resultsModel.data(resultsModel.index(row, 0), ResultsModel.KindRole) === ResultsModel.Entry
-    }
+    // The actions of an entry row, through the row drawn there: a header,
+    // or a row that has just left the model, does nothing.
 
     // Opens the address the row links to, the one "Copier le lien" copies.
     function _openHit(row: int) {
-        if (!_isEntry(row))
+        const entry = resultsList.entryAt(row)
+        if (!entry)
             return
         // Neither is waited for.
-        RechercheController.startOpenUrl(resultsModel.data(resultsModel.index(row, 0),
-                                                           ResultsModel.PortalLinkRole))
-        ParametreController.startToggleWindowSize()
+        search.startOpenUrl(entry.portalLink)
+        hitOpened()
     }
 
     function _copyLink(row: int) {
-        if (!_isEntry(row))
-            return
-        _copyText(resultsModel.data(resultsModel.index(row, 0), ResultsModel.PortalLinkRole))
+        const entry = resultsList.entryAt(row)
+        if (entry)
+            _copyText(entry.portalLink)
     }
 
     function _copyText(link: string) {
@@ -185,38 +188,19 @@ Item {
     }
 
     function openDialog(row: int) {
-        if (fullTextDialog || !_isEntry(row))
+        const entry = resultsList.entryAt(row)
+        if (fullTextDialog || !entry)
             return
-        const index = resultsModel.index(row, 0)
-        const link = resultsModel.data(index, ResultsModel.PortalLinkRole)
+        const link = entry.portalLink
         const dialog = dialogComponent.createObject(view.Window.contentItem, {
-            content: resultsModel.data(index, ResultsModel.ContentRole),
-            query: RechercheController.answeredQuery,
-            textWidth: ParametreController.fullSizeWidth / 100 * 60
+            content: resultsModel.contentOf(row),
+            query: search.answeredQuery,
+            textWidth: fullSizeWidth / 100 * 60
         })
-        dialog.openRequested.connect(() => RechercheController.startOpenUrl(link))
+        dialog.openRequested.connect(() => view.search.startOpenUrl(link))
         dialog.copyLinkRequested.connect(() => view._copyText(link))
         fullTextDialog = dialog
         dialog.open()
-    }
-
-    // The current row's action: Enter opens a card or the hit, Space opens a
-    // card or the hit's text.
-    function _activate(withSpace: bool) {
-        const item = resultsList.currentItem
-        if (!item)
-            return
-        const index = resultsModel.index(resultsList.currentIndex, 0)
-        const kind = resultsModel.data(index, ResultsModel.KindRole)
-        if (kind === ResultsModel.GroupHeader) {
-            _toggleCard(resultsModel.data(index, ResultsModel.GroupTitleRole),
-                        resultsModel.data(index, ResultsModel.CardOpenRole))
-        } else if (withSpace) {
-            _toggleEntry(resultsModel.data(index, ResultsModel.HitIdRole),
-                         resultsModel.data(index, ResultsModel.EntryOpenRole))
-        } else {
-            _openHit(resultsList.currentIndex)
-        }
     }
 
     // One step back from the results is the search field.
@@ -233,16 +217,16 @@ Item {
 
     ResultsModel {
         id: resultsModel
-        search: RechercheController
+        search: view.search
         expansion: ExpansionController
-        guides: SocInfoController
+        guides: view.guides
     }
 
     GuideListModel {
         id: guideModel
-        search: RechercheController
+        search: view.search
         expansion: ExpansionController
-        guides: SocInfoController
+        guides: view.guides
     }
 
     ClipboardWriter {
@@ -260,7 +244,7 @@ Item {
 
     // An answer is in (a search or a further page): its count is told once
     // the rows are there.
-    readonly property bool _loading: RechercheController.isLoading
+    readonly property bool _loading: search.isLoading
     on_LoadingChanged: {
         if (!_loading)
             announceTimer.restart()
@@ -307,99 +291,30 @@ Item {
         anchors.bottom: parent.bottom
         spacing: 4
 
-        RowLayout {
-            objectName: "header"
+        ResultsHeader {
+            id: header
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.topMargin: 4
             Layout.minimumHeight: 44
             visible: !view._failureAlone
-            spacing: 12
-
-            Label {
-                id: headerText
-                objectName: "headerText"
-                Layout.alignment: Qt.AlignVCenter
-                text: resultsModel.shownCount + " résultat(s) affiché(s) sur "
-                      + Math.round(RechercheController.numFound) + " trouvé(s)"
-                textFormat: Text.PlainText
-                font.pixelSize: 16
-                font.bold: true
-            }
-
-            Button {
-                id: loadMoreButton
-                objectName: "loadMoreButton"
-                Layout.alignment: Qt.AlignVCenter
-                visible: view.canLoadMore
-                text: "Voir plus de résultats"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: Theme.blue
-                focusPolicy: Qt.StrongFocus
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                Keys.onDownPressed: view.focusResults()
-                Keys.onUpPressed: view.leftUpward()
-                Keys.onLeftPressed: view.focusGuides()
-                onClicked: view.fetchMoreResults()
-
-                background: Rectangle {
-                    implicitHeight: 36
-                    radius: 4
-                    color: loadMoreButton.hovered ? Theme.rowCurrent : "transparent"
-                    border.width: loadMoreButton.visualFocus ? 2 : 0
-                    border.color: Theme.focusMark
-                }
-            }
-
-            Item {
-                Layout.fillWidth: true
-            }
+            shownCount: resultsModel.shownCount
+            numFound: view.search.numFound
+            canLoadMore: view.canLoadMore
+            onLoadMoreClicked: view.fetchMoreResults()
+            onDownPressed: view.focusResults()
+            onUpPressed: view.leftUpward()
+            onLeftPressed: view.focusGuides()
         }
 
-        // Why the last search gave no usable answer; the hits already shown
-        // stay below it.
-        Rectangle {
-            objectName: "failureBanner"
+        // The hits already shown stay below it.
+        FailureBanner {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.topMargin: view._failureAlone ? 8 : 0
-            visible: RechercheController.failureText !== ""
-            implicitHeight: failureRow.implicitHeight + 16
-            radius: 4
-            color: Theme.failureBackground
-            border.color: "#F5C6C2"
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: RechercheController.failureText
-
-            RowLayout {
-                id: failureRow
-                anchors.fill: parent
-                anchors.margins: 8
-                spacing: 8
-
-                Image {
-                    Layout.alignment: Qt.AlignTop
-                    Layout.preferredWidth: 20
-                    Layout.preferredHeight: 20
-                    source: Theme.icon("error")
-                    sourceSize.width: 20
-                    sourceSize.height: 20
-                    Accessible.ignored: true
-                }
-                Label {
-                    objectName: "failureText"
-                    Layout.fillWidth: true
-                    text: RechercheController.failureText
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: Theme.error
-                    font.pixelSize: 14
-                }
-            }
+            text: view.search.failureText
         }
 
         Item {
@@ -410,107 +325,41 @@ Item {
             AppBusyIndicator {
                 objectName: "busyIndicator"
                 anchors.centerIn: parent
-                running: RechercheController.isLoading
+                running: view.search.isLoading
                 Accessible.name: "Recherche en cours"
             }
 
             Label {
                 objectName: "noResultText"
                 anchors.centerIn: parent
-                visible: !RechercheController.isLoading && resultsModel.shownCount === 0
+                visible: !view.search.isLoading && resultsModel.shownCount === 0
                          && !view._failureAlone
                 text: "Aucun résultat trouvé."
                 font.pixelSize: 16
             }
 
-            KeyList {
+            HitList {
                 id: resultsList
-                objectName: "resultsList"
                 anchors.fill: parent
-                clip: true
                 // The cards give way to the progress indicator while a page
                 // is on its way; they are kept, not rebuilt.
-                visible: !RechercheController.isLoading
+                visible: !view.search.isLoading
                 model: resultsModel
-                ScrollBar.vertical: ScrollBar {
-                    Accessible.name: "Faire défiler les résultats"
-                }
-                topMargin: 8
-                // Keeps the last card clear of the window's bottom edge.
-                bottomMargin: 48
-                // Rows are made for their hit and dropped when they leave:
-                // this Qt's reuse of rows leaves rows set aside visible (to
-                // assistive technology, and drawn again on a relayout) and
-                // misplaces reused rows after an insertion.
-                reuseItems: false
-                // Rows are made when they come on screen, never ahead in the
-                // background: nothing half-made is left behind by a new list.
-                cacheBuffer: 0
-                Accessible.role: Accessible.List
-                Accessible.name: "Résultats"
-
-                // A card that opens or closes grows or shrinks over 300 ms:
-                // its rows come or go at once, on their white card, and the
-                // cards below slide (under the rows that come). Faded rows
-                // would show on the grey frame, and slide under the next card.
-                addDisplaced: view._cardAnimating ? rowDisplaced : null
-                removeDisplaced: view._cardAnimating ? rowDisplaced : null
-
-                property Transition rowDisplaced: Transition {
-                    NumberAnimation {
-                        property: "y"
-                        duration: 300
-                        easing.type: Easing.InOutQuad
-                    }
-                }
+                cardAnimating: view._cardAnimating
 
                 onUpFromTop: {
-                    if (loadMoreButton.visible)
-                        view._focusByKey(loadMoreButton)
+                    if (header.loadMoreShown)
+                        header.focusLoadMore()
                     else
                         view.leftUpward()
                 }
                 onLeftPressed: view.focusGuides()
-                onActivated: withSpace => view._activate(withSpace)
-                onMenuRequested: {
-                    const entry = currentItem as HighlightText
-                    if (entry)
-                        entry.openContextMenu()
-                }
-
-                delegate: DelegateChooser {
-                    role: "kind"
-
-                    DelegateChoice {
-                        roleValue: ResultsModel.GroupHeader
-
-                        ExpandableCard {
-                            id: header
-                            width: ListView.view.width
-                            onToggleRequested: {
-                                resultsList.currentIndex = header.index
-                                view._toggleCard(header.groupTitle, header.cardOpen)
-                            }
-                        }
-                    }
-
-                    DelegateChoice {
-                        roleValue: ResultsModel.Entry
-
-                        HighlightText {
-                            id: entry
-                            width: ListView.view.width
-                            onToggleRequested: {
-                                resultsList.currentIndex = entry.index
-                                view._toggleEntry(entry.hitId, entry.entryOpen)
-                            }
-                            onLinkActivated: view._openHit(entry.index)
-                            onFullTextRequested: view.openDialog(entry.index)
-                            onCopyLinkRequested: view._copyLink(entry.index)
-                            onTextScrolled: y => ExpansionController.setTextScrollPosition(entry.hitId, y)
-                        }
-                    }
-                }
+                onCardToggleRequested: (title, open) => view._toggleCard(title, open)
+                onEntryToggleRequested: (hitId, open) => view._toggleEntry(hitId, open)
+                onOpenRequested: row => view._openHit(row)
+                onFullTextRequested: row => view.openDialog(row)
+                onCopyLinkRequested: row => view._copyLink(row)
+                onTextScrolled: (hitId, y) => ExpansionController.setTextScrollPosition(hitId, y)
             }
         }
     }

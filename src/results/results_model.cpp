@@ -60,6 +60,13 @@ int ResultsModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(_rows.size());
 }
 
+QString ResultsModel::contentOf(int row) const
+{
+    if (row < 0 || row >= int(_rows.size()) || _rows[size_t(row)].doc < 0)
+        return {};
+    return _text(_rows[size_t(row)].doc, ContentRole).content;
+}
+
 QHash<int, QByteArray> ResultsModel::roleNames() const
 {
     return {

@@ -79,6 +79,12 @@ public:
     void classBegin() override;
     void componentComplete() override;
 
+    // The text of an entry row as shown, the one the full-text dialog shows
+    // and copies; empty for a header or a row out of range. The rows'
+    // delegates read the rest from their roles; this text is made only when
+    // a dialog asks for it.
+    Q_INVOKABLE QString contentOf(int row) const;
+
     [[nodiscard]] int shownCount() const { return _shownCount; }
     [[nodiscard]] int loadedCount() const { return int(_docs.size()); }
 

@@ -4,9 +4,24 @@ import QtQuick.Layouts
 import Orvet
 
 // The search box: one field validated on submit, the guide-filter button and
-// the link to the advanced search.
+// the link to the advanced search. It runs the search itself; what the rest
+// of the screen does about it (the results, the guides, the window) is told
+// by its signals.
 ColumnLayout {
     id: box
+
+    // Whether the results show their guide side bar: the filter button's
+    // label follows it.
+    property bool filtersVisible: true
+
+    // A submitted text was accepted; the search starts right after.
+    signal searchStarting
+    // The guide-filter button: the side bar is to be shown or hidden.
+    signal filtersToggled
+    // The advanced-search link, before its page opens in the browser.
+    signal advancedSearchRequested
+    // Down in the field with no recalled query shown: on into the results.
+    signal leftDownward
 
     // The validation message under the field; empty when the field is valid.
     property string _error: ""
@@ -40,12 +55,6 @@ ColumnLayout {
         return _error === ""
     }
 
-    function _resetResultsView() {
-        const view = WidgetReponsesTrouvesState.globalKey
-        if (view)
-            view.resetView()
-    }
-
     // Kept on this computer only, for Up and Down in the field.
     function _remember(query) {
         historyWalk.reset()
@@ -55,10 +64,7 @@ ColumnLayout {
     function submitWithEnter() {
         if (!_validate())
             return
-        _resetResultsView()
-        // Without guides the side bar says so; any search asks again.
-        if (SocInfoController.needsRefetch())
-            SocInfoController.startFetchSocInfo()
+        searchStarting()
         RechercheController.startFetchData(field.text)
         RechercheController.showFilterButton = true
         _remember(field.text)
@@ -67,9 +73,7 @@ ColumnLayout {
     function submitWithSendButton() {
         if (!_validate())
             return
-        _resetResultsView()
-        if (SocInfoController.needsRefetch())
-            SocInfoController.startFetchSocInfo()
+        searchStarting()
         RechercheController.startFetchData(field.text)
         _remember(field.text)
     }
@@ -77,13 +81,6 @@ ColumnLayout {
     function _showRecalled() {
         field.text = historyWalk.text
         field.cursorPosition = field.text.length
-    }
-
-    // Down, when no recalled query is shown, goes on into the results.
-    function _focusResults() {
-        const view = WidgetReponsesTrouvesState.globalKey
-        if (view && typeof view.focusResults === "function")
-            view.focusResults()
     }
 
     QueryHistoryWalk {
@@ -125,7 +122,7 @@ ColumnLayout {
             if (historyWalk.newer())
                 box._showRecalled()
             else
-                box._focusResults()
+                box.leftDownward()
         }
         Keys.onPressed: event => event.accepted = contextMenu.popupForKey(event, field)
 
@@ -246,10 +243,10 @@ ColumnLayout {
             icon.source: Theme.icon("tune")
             font.capitalization: Font.MixedCase
             focusPolicy: Qt.StrongFocus
-            text: ExpansionController.filtersVisible ? "Cacher les filtres" : "Afficher les filtres"
+            text: box.filtersVisible ? "Cacher les filtres" : "Afficher les filtres"
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
-            onClicked: ExpansionController.filtersVisible = !ExpansionController.filtersVisible
+            onClicked: box.filtersToggled()
 
             FocusMark {}
         }
@@ -267,8 +264,9 @@ ColumnLayout {
             Accessible.role: Accessible.Link
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
+            // Neither is waited for.
             onClicked: {
-                ParametreController.startToggleWindowSize()
+                box.advancedSearchRequested()
                 RechercheController.startOpenRechercheAvancee()
             }
             contentItem: Label {

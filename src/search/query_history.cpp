@@ -1,7 +1,5 @@
 #include "search/query_history.h"
 
-#include "core/qml_instance.h"
-
 #include <QSettings>
 #include <QThread>
 #include <mutex>
@@ -80,10 +78,7 @@ private:
     std::optional<QStringList> _pending;
 };
 
-QueryHistory *QueryHistory::_instance = nullptr;
-
-QueryHistory::QueryHistory(std::unique_ptr<QSettings> store, QObject *parent)
-    : QObject(parent)
+QueryHistory::QueryHistory(std::unique_ptr<QSettings> store, QObject *parent) : QObject(parent)
 {
     if (!store)
         qFatal("QueryHistory made without its store");
@@ -98,21 +93,7 @@ QueryHistory::QueryHistory(std::unique_ptr<QSettings> store, QObject *parent)
     _writer = std::make_unique<Writer>(std::move(store));
 }
 
-QueryHistory::~QueryHistory()
-{
-    if (_instance == this)
-        _instance = nullptr;
-}
-
-void QueryHistory::share(QueryHistory *history)
-{
-    _instance = history;
-}
-
-QueryHistory *QueryHistory::create(QQmlEngine *, QJSEngine *)
-{
-    return qmlInstance(_instance, "QueryHistory");
-}
+QueryHistory::~QueryHistory() = default;
 
 void QueryHistory::add(const QString &query)
 {
@@ -153,7 +134,7 @@ QueryHistory *QueryHistoryWalk::history() const
 {
     // A walk is made by a view, which cannot hand it the history: it walks
     // the one the root shared with the views.
-    return _history ? _history : QueryHistory::_instance;
+    return _history ? _history : QueryHistory::shared();
 }
 
 void QueryHistoryWalk::setHistory(QueryHistory *history)

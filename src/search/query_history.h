@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/qml_instance.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,7 @@ namespace orvet {
 
 // The queries the user submitted, newest first, each once, kept in the
 // user's own preference store and nowhere else.
-class QueryHistory : public QObject
+class QueryHistory : public QObject, public SharedQmlInstance<QueryHistory>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,11 +33,8 @@ public:
     // Writes what is not written yet before it goes.
     ~QueryHistory() override;
 
-    // The history the views use: the one the application's root made and
-    // shares here (null to withdraw it). The QML singleton is that one, and
-    // is refused while none is shared.
-    static void share(QueryHistory *history);
-    static QueryHistory *create(QQmlEngine *, QJSEngine *);
+    // The history the views use (the QML singleton) is the one the
+    // application's root shares: share(history), see SharedQmlInstance.
 
     // Puts `query` first; an earlier copy of it goes, the oldest beyond the
     // limit too. A blank text is not kept: there is nothing to recall.
@@ -56,7 +55,6 @@ private:
     friend class QueryHistoryWalk; // walks the shared history when given none
     class Writer;
 
-    static QueryHistory *_instance;
     QStringList _entries;
     std::unique_ptr<Writer> _writer;
 };

@@ -133,6 +133,9 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
                                                          : SearchFailure::BadCompression,
                            reply.status);
         break;
+    case Outcome::Refused:
+    case Outcome::WriteFailed:
+        break; // streamed transfers only
     }
     if (reply.status == 401)
         co_return fail(SearchFailure::CredentialsRefused, reply.status);

@@ -20,6 +20,12 @@ Rectangle {
                                            + 2 * _margin)
     readonly property real _margin: 16
 
+    // What its title bar and its compact square ask of the window, for
+    // whoever shows the screen: as CustomAppBar's.
+    signal closeRequested()
+    signal moveRequested(point pressPosition)
+    signal maximizeRequested()
+
     color: compact ? Theme.darkBlue : Theme.frame
 
     CustomAppBar {
@@ -31,6 +37,9 @@ Rectangle {
         showMenuButton: false
         // The minimise control stays visible and enabled, and does nothing here.
         onMinimize: {}
+        onCloseRequested: screen.closeRequested()
+        onMoveRequested: pressPosition => screen.moveRequested(pressPosition)
+        onMaximizeRequested: screen.maximizeRequested()
     }
 
     ColumnLayout {
@@ -164,6 +173,7 @@ Rectangle {
         WindowDragArea {
             anchors.fill: parent
             maximizeOnDoubleClick: false
+            onMoveRequested: pressPosition => screen.moveRequested(pressPosition)
         }
     }
 

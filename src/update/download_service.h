@@ -1,17 +1,20 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace orvet {
+
+namespace http_text {
+class AbortHandle;
+}
 
 class InstallerFile;
 
@@ -36,10 +39,11 @@ struct DownloadTimeouts
 [[nodiscard]] std::chrono::milliseconds installerDeadline(qint64 announcedBytes,
                                                           const DownloadTimeouts &timeouts);
 
-// The update's transfers: the manifest, read as text within its size cap, and
-// the installer, written to a file as it arrives, within its size cap and its
-// deadlines, and stopped on request. Failures throw UpdateError with their
-// French text.
+// The update's transfers, through the one HTTP engine (core/http_text): the
+// manifest, read as text within its size cap, and the installer, streamed to
+// a file as it arrives, within its size cap and its deadlines, and stopped on
+// request. Failures throw UpdateError with their French text, told from the
+// transfer's outcome.
 class DownloadService
 {
 public:
@@ -84,9 +88,9 @@ private:
     std::function<QNetworkAccessManager &()> _network;
     DownloadTimeouts _timeouts;
     qint64 _maxInstallerBytes;
-    QPointer<QNetworkReply> _reply;
+    // The running download's, if any.
+    std::shared_ptr<http_text::AbortHandle> _abort;
     bool _downloading = false;
-    bool _cancelRequested = false;
 };
 
 } // namespace orvet

@@ -70,6 +70,42 @@ void InstallerFile::keep()
     _close();
 }
 
+std::unique_ptr<InstallerFile> InstallerFile::openExisting(const QString &path)
+{
+    std::unique_ptr<InstallerFile> file(new InstallerFile);
+    if (!file->_openForReading(path))
+        return nullptr;
+    file->_path = path;
+    return file;
+}
+
+bool InstallerFile::write(const char *data, qint64 size)
+{
+    if (!_writing)
+        return false;
+    while (size > 0) {
+        const qint64 done = _writeSome(data, size);
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+bool InstallerFile::read(std::uint64_t offset, std::size_t size, unsigned char *out) const
+{
+    while (size > 0) {
+        const qint64 done = _readSome(offset, size, out);
+        if (done <= 0)
+            return false;
+        out += done;
+        offset += std::uint64_t(done);
+        size -= std::size_t(done);
+    }
+    return true;
+}
+
 #ifdef Q_OS_WIN
 
 std::unique_ptr<InstallerFile> InstallerFile::create(const QString &temporaryDirectory)
@@ -114,33 +150,25 @@ std::unique_ptr<InstallerFile> InstallerFile::create(const QString &temporaryDir
     return file;
 }
 
-std::unique_ptr<InstallerFile> InstallerFile::openExisting(const QString &path)
+bool InstallerFile::_openForReading(const QString &path)
 {
     const HANDLE handle = CreateFileW(native(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return nullptr;
-    std::unique_ptr<InstallerFile> file(new InstallerFile);
-    file->_path = path;
-    file->_handle = handle;
-    return file;
+        return false;
+    _handle = handle;
+    return true;
 }
 
-bool InstallerFile::write(const char *data, qint64 size)
+qint64 InstallerFile::_writeSome(const char *data, qint64 size)
 {
-    if (!_writing)
-        return false;
-    while (size > 0) {
-        const DWORD piece = DWORD(std::min<qint64>(size, 1 << 30));
-        DWORD done = 0;
-        if (!WriteFile(handleOf(_handle), data, piece, &done, nullptr) || done == 0) {
-            _error = lastErrorText();
-            return false;
-        }
-        data += done;
-        size -= done;
+    const DWORD piece = DWORD(std::min<qint64>(size, 1 << 30));
+    DWORD done = 0;
+    if (!WriteFile(handleOf(_handle), data, piece, &done, nullptr) || done == 0) {
+        _error = lastErrorText();
+        return -1;
     }
-    return true;
+    return done;
 }
 
 bool InstallerFile::finishWriting()
@@ -194,21 +222,16 @@ std::uint64_t InstallerFile::size() const
     return GetFileSizeEx(handleOf(_handle), &value) ? std::uint64_t(value.QuadPart) : 0;
 }
 
-bool InstallerFile::read(std::uint64_t offset, std::size_t size, unsigned char *out) const
+qint64 InstallerFile::_readSome(std::uint64_t offset, std::size_t size, unsigned char *out) const
 {
-    while (size > 0) {
-        OVERLAPPED at{};
-        at.Offset = DWORD(offset & 0xffffffffu);
-        at.OffsetHigh = DWORD(offset >> 32);
-        const DWORD piece = DWORD(std::min<std::size_t>(size, 1 << 30));
-        DWORD done = 0;
-        if (!ReadFile(handleOf(_handle), out, piece, &done, &at) || done == 0)
-            return false;
-        out += done;
-        offset += done;
-        size -= done;
-    }
-    return true;
+    OVERLAPPED at{};
+    at.Offset = DWORD(offset & 0xffffffffu);
+    at.OffsetHigh = DWORD(offset >> 32);
+    const DWORD piece = DWORD(std::min<std::size_t>(size, 1 << 30));
+    DWORD done = 0;
+    if (!ReadFile(handleOf(_handle), out, piece, &done, &at))
+        return -1;
+    return done;
 }
 
 QString InstallerFile::launchPath() const
@@ -263,33 +286,22 @@ std::unique_ptr<InstallerFile> InstallerFile::create(const QString &temporaryDir
     return file;
 }
 
-std::unique_ptr<InstallerFile> InstallerFile::openExisting(const QString &path)
+bool InstallerFile::_openForReading(const QString &path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return nullptr;
-    std::unique_ptr<InstallerFile> file(new InstallerFile);
-    file->_path = path;
-    file->_descriptor = descriptor;
-    return file;
+    _descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    return _descriptor >= 0;
 }
 
-bool InstallerFile::write(const char *data, qint64 size)
+qint64 InstallerFile::_writeSome(const char *data, qint64 size)
 {
-    if (!_writing)
-        return false;
-    while (size > 0) {
+    for (;;) {
         const ssize_t done = ::write(_descriptor, data, std::size_t(size));
         if (done < 0 && errno == EINTR)
             continue;
-        if (done <= 0) {
+        if (done <= 0)
             _error = errnoText(done < 0 ? errno : ENOSPC);
-            return false;
-        }
-        data += done;
-        size -= done;
+        return done;
     }
-    return true;
 }
 
 bool InstallerFile::finishWriting()
@@ -308,19 +320,14 @@ std::uint64_t InstallerFile::size() const
     return ::fstat(_descriptor, &info) == 0 ? std::uint64_t(info.st_size) : 0;
 }
 
-bool InstallerFile::read(std::uint64_t offset, std::size_t size, unsigned char *out) const
+qint64 InstallerFile::_readSome(std::uint64_t offset, std::size_t size, unsigned char *out) const
 {
-    while (size > 0) {
+    for (;;) {
         const ssize_t done = ::pread(_descriptor, out, size, off_t(offset));
         if (done < 0 && errno == EINTR)
             continue;
-        if (done <= 0)
-            return false;
-        out += done;
-        offset += std::uint64_t(done);
-        size -= std::size_t(done);
+        return done;
     }
-    return true;
 }
 
 QString InstallerFile::launchPath() const

@@ -77,6 +77,12 @@ public:
 
 private:
     InstallerFile() = default;
+    // The platform's part of openExisting(), write() and read(): the file
+    // opened; one call to the system, giving the bytes done, none (0 or
+    // less) on a failure or at the end of the file (a write sets _error).
+    bool _openForReading(const QString &path);
+    qint64 _writeSome(const char *data, qint64 size);
+    qint64 _readSome(std::uint64_t offset, std::size_t size, unsigned char *out) const;
     void _close();
     void _removeAll();
 

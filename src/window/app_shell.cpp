@@ -1,15 +1,12 @@
 #include "window/app_shell.h"
 
 #include "core/detached.h"
-#include "core/qml_instance.h"
 #include "window/window_manager.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
 
 namespace orvet {
-
-AppShell *AppShell::_instance = nullptr;
 
 AppShell::AppShell(WindowManager &windowManager, std::function<void(int)> exit, QObject *parent)
     : QObject(parent), _windowManager(windowManager), _exit(std::move(exit))
@@ -18,21 +15,7 @@ AppShell::AppShell(WindowManager &windowManager, std::function<void(int)> exit, 
         qFatal("AppShell made without a way to end the process");
 }
 
-AppShell::~AppShell()
-{
-    if (_instance == this)
-        _instance = nullptr;
-}
-
-void AppShell::share(AppShell *shell)
-{
-    _instance = shell;
-}
-
-AppShell *AppShell::create(QQmlEngine *, QJSEngine *)
-{
-    return qmlInstance(_instance, "AppShell");
-}
+AppShell::~AppShell() = default;
 
 void AppShell::closeApplication()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/qml_instance.h"
+
 #include <QObject>
 #include <QPointF>
 #include <functional>
@@ -14,7 +16,7 @@ class WindowManager;
 
 // Ends the program from the views: the window is destroyed without waiting
 // for it, and the process ends at once with exit code 0.
-class AppShell : public QObject
+class AppShell : public QObject, public SharedQmlInstance<AppShell>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,11 +33,8 @@ public:
              QObject *parent = nullptr);
     ~AppShell() override;
 
-    // The shell the views use: the one the application's root made and
-    // shares here (null to withdraw it). The QML singleton is that one, and
-    // is refused while none is shared.
-    static void share(AppShell *shell);
-    static AppShell *create(QQmlEngine *, QJSEngine *);
+    // The shell the views use (the QML singleton) is the one the
+    // application's root shares: share(shell), see SharedQmlInstance.
 
     Q_INVOKABLE void closeApplication();
     // The window-drag regions: a press (at `pressPosition` on the screen)
@@ -48,7 +47,6 @@ public:
     [[nodiscard]] static int startDragDistance();
 
 private:
-    static AppShell *_instance;
     WindowManager &_windowManager;
     std::function<void(int)> _exit;
 };

@@ -1,4 +1,4 @@
-#include "test_run_key.h"
+#include "support/test_run_key.h"
 #include "window/autostart.h"
 
 #include <QDir>

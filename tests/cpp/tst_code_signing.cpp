@@ -1,6 +1,6 @@
 // The installer signature check, for real: Authenticode signatures made by
 // osslsigncode with a throwaway PKI, verified with OpenSSL.
-#include "signing_fixtures.h"
+#include "support/signing_fixtures.h"
 #include "update/code_signing.h"
 #include "update/code_signing_common.h"
 

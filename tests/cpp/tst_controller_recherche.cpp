@@ -1,10 +1,10 @@
-#include "await_task.h"
 #include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
 #include "core/network.h"
-#include "loopback_server.h"
 #include "search/controller_recherche.h"
+#include "support/await_task.h"
+#include "support/loopback_server.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>

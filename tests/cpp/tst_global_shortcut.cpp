@@ -1,5 +1,5 @@
 #include "core/preferences.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "window/global_shortcut.h"
 #include "window/parametres_controller.h"
 

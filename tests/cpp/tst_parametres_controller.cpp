@@ -1,4 +1,4 @@
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "window/parametres_controller.h"
 
 #include <QCoroTask>

@@ -1,18 +1,18 @@
 // The object graph as the application's root builds it: the controllers made
 // over the services they are handed and registered, and what the views get
 // through the QML singletons, before, while and after the root holds them.
-#include "app/passeur_agent.h"
+#include "app/my_app.h"
 #include "core/browser.h"
 #include "core/controller_registry.h"
 #include "core/env_file.h"
 #include "core/network.h"
-#include "fake_platform.h"
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
-#include "loopback_server.h"
 #include "results/expansion_controller.h"
 #include "search/query_history.h"
 #include "search/solr_api_client.h"
+#include "support/fake_platform.h"
+#include "support/loopback_server.h"
 #include "update/code_signing.h"
 #include "update/installer_runner.h"
 #include "window/app_shell.h"
@@ -133,8 +133,7 @@ private Q_SLOTS:
     {
         Root root;
         ControllerRegistry &registry = root.registry;
-        const Controllers controllers =
-            PasseurAgent::registerControllers(registry, root.services());
+        const Controllers controllers = MyApp::registerControllers(registry, root.services());
 
         QVERIFY(controllers.update);
         QCOMPARE(registry.find<UpdateController>(), controllers.update);
@@ -158,7 +157,7 @@ private Q_SLOTS:
     void buildingAlsoChecksForAnUpdateFromTheEventLoop()
     {
         Root root;
-        const Controllers controllers = PasseurAgent::build(root.registry, root.services());
+        const Controllers controllers = MyApp::buildControllers(root.registry, root.services());
         QVERIFY(controllers.update->isChecking());
         QTRY_VERIFY(!controllers.update->isChecking());
         const QList<LoopbackServer::Request> &requests = root.server.requests();
@@ -170,8 +169,7 @@ private Q_SLOTS:
     void theQmlSingletonsAreWhatTheRootMade()
     {
         Root root;
-        const Controllers controllers =
-            PasseurAgent::registerControllers(root.registry, root.services());
+        const Controllers controllers = MyApp::registerControllers(root.registry, root.services());
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
@@ -206,7 +204,7 @@ private Q_SLOTS:
         QFETCH(QString, type);
         if (rootCameAndWent) {
             Root root;
-            PasseurAgent::registerControllers(root.registry, root.services());
+            MyApp::registerControllers(root.registry, root.services());
         }
 
         QQmlEngine engine;

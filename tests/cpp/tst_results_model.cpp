@@ -1,10 +1,8 @@
-#include "await_task.h"
 #include "core/browser.h"
 #include "core/env_file.h"
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
 #include "guides/soc_model.h"
-#include "loopback_server.h"
 #include "results/expansion_controller.h"
 #include "results/guide_list_model.h"
 #include "results/results_model.h"
@@ -12,6 +10,8 @@
 #include "results/text_finder.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
+#include "support/await_task.h"
+#include "support/loopback_server.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoroQmlTask>
@@ -451,6 +451,11 @@ private Q_SLOTS:
         QCOMPARE(entry.data(ResultsModel::TitleStyledRole).toString(),
                  u"<font color=\"#1565C0\"><b>Congés</b></font> &lt;b&gt;payés&lt;/b&gt;"_s);
         QCOMPARE(entry.data(ResultsModel::ContentRole).toString(), u"Les congés &nbsp; payés é"_s);
+        // The full-text dialog's text of a row: the same, and nothing for a
+        // header or a row that is not there.
+        QCOMPARE(model->contentOf(1), u"Les congés &nbsp; payés é"_s);
+        for (const int row : {0, -1, model->rowCount(), 9999})
+            QCOMPARE(model->contentOf(row), QString());
         QCOMPARE(entry.data(ResultsModel::BadgeTextRole).toString(), u"RH"_s);
         QCOMPARE(entry.data(ResultsModel::BadgeColorRole).value<QColor>(), QColor(u"#1E88E5"_s));
         QCOMPARE(entry.data(ResultsModel::BadgeTooltipRole).toString(),

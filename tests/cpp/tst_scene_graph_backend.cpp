@@ -1,4 +1,4 @@
-#include "under_wine.h"
+#include "support/under_wine.h"
 #include "window/graphics_adapter_win.h"
 #include "window/scene_graph_backend.h"
 

@@ -1,5 +1,5 @@
 #include "app/setup.h"
-#include "await_task.h"
+#include "support/await_task.h"
 #include "window/window_manager.h"
 
 #include <QCoroTimer>

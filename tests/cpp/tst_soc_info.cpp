@@ -5,7 +5,7 @@
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
 #include "guides/soc_model.h"
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>

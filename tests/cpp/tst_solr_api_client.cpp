@@ -1,11 +1,11 @@
-#include "await_task.h"
 #include "core/env_file.h"
 #include "core/network.h"
-#include "gzip_body.h"
-#include "loopback_server.h"
 #include "search/controller_recherche.h"
 #include "search/search_command.h"
 #include "search/solr_api_client.h"
+#include "support/await_task.h"
+#include "support/gzip_body.h"
+#include "support/loopback_server.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
-#include "colliding_keys.h"
 #include "core/json_reader.h"
 #include "search/solr_api_response.h"
+#include "support/colliding_keys.h"
 
 #include <QTest>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // check and its limits, the download with its progress, deadlines and
 // cancel, the installer signature check with a throwaway PKI, the window
 // switch and the run of a real process.
-#include "await_task.h"
-#include "fake_platform.h"
-#include "loopback_server.h"
-#include "signing_fixtures.h"
+#include "support/await_task.h"
+#include "support/fake_platform.h"
+#include "support/loopback_server.h"
+#include "support/signing_fixtures.h"
 #include "update/code_signing.h"
 #include "update/code_signing_common.h"
 #include "update/download_service.h"

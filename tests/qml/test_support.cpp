@@ -54,7 +54,7 @@ void TestSupport::registerControllers()
     updatePlatform.verifier = _verifier.get();
     updatePlatform.installerRunner = _installerRunner.get();
     updatePlatform.exitProcess = [this](int) { ++_exitRequests; };
-    _controllers = PasseurAgent::registerControllers(
+    _controllers = MyApp::registerControllers(
         ControllerRegistry::instance(),
         ControllerServices{
             _window, _display, _preferences, *_socInfoApi, *_solr, _browser,

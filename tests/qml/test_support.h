@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../cpp/fake_platform.h"
-#include "../cpp/loopback_server.h"
-#include "app/passeur_agent.h"
+#include "app/my_app.h"
 #include "core/browser.h"
+#include "support/fake_platform.h"
+#include "support/loopback_server.h"
 
 #include <QObject>
 #include <QStringList>

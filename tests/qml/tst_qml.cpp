@@ -2,11 +2,12 @@
 // module, its controllers registered over the test's loopback servers and
 // platform fakes, French locale and the Material style as in the app, and one
 // sans-serif font on every platform.
-#include "../cpp/test_run_key.h"
+#include "core/network.h"
 #include "core/preferences.h"
 #include "core/thread_end.h"
-#include "guides/cached_network.h"
+#include "guides/logo_images.h"
 #include "guides/soc_info_controller.h"
+#include "support/test_run_key.h"
 #include "test_support.h"
 #include "window/autostart.h"
 
@@ -16,6 +17,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QTemporaryDir>
@@ -83,7 +85,8 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        orvet::CachedNetworkFactory::install(engine, _cacheDir.path());
+        _logoNetwork = orvet::makeNetworkAccess();
+        orvet::LogoImageProvider::install(engine, *_logoNetwork, _cacheDir.path());
         QCoro::Qml::registerTypes();
         _support = new TestSupport(this);
         _support->registerControllers();
@@ -110,7 +113,8 @@ private:
 #endif
     TestSupport *_support = nullptr;
     QTemporaryDir _settingsDir;
-    QTemporaryDir _cacheDir; // the logo cache, fresh for each run
+    QTemporaryDir _cacheDir;                             // the logo cache, fresh for each run
+    std::unique_ptr<QNetworkAccessManager> _logoNetwork; // outlives the engine
 };
 
 // QUICK_TEST_MAIN_WITH_SETUP, with the application made here: the font is

@@ -5,14 +5,14 @@
 // in (OpenGL is Mesa's llvmpipe there), and here they are compared pixel by
 // pixel, with a small tolerance for antialiasing. The pictures stay in the
 // build folder; a failing comparison adds a picture of where they differ.
+#include "support/under_wine.h"
+
 #include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QTest>
-
-#include "../cpp/under_wine.h"
 
 namespace {
 
@@ -126,7 +126,8 @@ TestRenderers::Run TestRenderers::takePictures(const QString &sceneGraph) const
     run.setProcessEnvironment(environment);
     run.setWorkingDirectory(_dir.path());
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral(ORVET_TST_QML), {QStringLiteral("-input"), QStringLiteral(ORVET_SCREENS_QML)});
+    run.start(QStringLiteral(ORVET_TST_QML),
+              {QStringLiteral("-input"), QStringLiteral(ORVET_SCREENS_QML)});
     const bool ended = run.waitForFinished(300'000);
     if (!ended)
         run.kill();
@@ -161,8 +162,8 @@ void TestRenderers::screensPass()
 void TestRenderers::sameOnBoth_data()
 {
     QTest::addColumn<QString>("screen");
-    for (const char *screen : {"results", "entry-menu", "field-menu", "full-text", "drawer", "update",
-                               "update-compact", "mascot", "message"})
+    for (const char *screen : {"results", "entry-menu", "field-menu", "full-text", "drawer",
+                               "update", "update-compact", "mascot", "message"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 
@@ -179,8 +180,9 @@ void TestRenderers::sameOnBoth()
     const QString openglPath = _dir.filePath(screen + QLatin1String("-opengl.png"));
     // The OpenGL run names its pictures after the scene graph it really had.
     QVERIFY2(QFile::exists(openglPath),
-             qPrintable(QLatin1String("no picture drawn with OpenGL: ") + openglPath + QLatin1String(" (in ")
-                        + _dir.entryList(QDir::Files).join(QLatin1String(", ")) + QLatin1Char(')')));
+             qPrintable(QLatin1String("no picture drawn with OpenGL: ") + openglPath +
+                        QLatin1String(" (in ") +
+                        _dir.entryList(QDir::Files).join(QLatin1String(", ")) + QLatin1Char(')')));
     QImage software(softwarePath);
     QImage opengl(openglPath);
     QVERIFY2(!software.isNull(), qPrintable(softwarePath));
@@ -198,21 +200,24 @@ void TestRenderers::sameOnBoth()
     QImage difference(software.size(), QImage::Format_RGB32);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const QRect block = QRect(column * kBlock, row * kBlock, kBlock, kBlock) & software.rect();
+            const QRect block =
+                QRect(column * kBlock, row * kBlock, kBlock, kBlock) & software.rect();
             int differing = 0;
             for (int y = block.top(); y <= block.bottom(); ++y) {
                 const auto *a = reinterpret_cast<const QRgb *>(software.constScanLine(y));
                 auto *out = reinterpret_cast<QRgb *>(difference.scanLine(y));
                 for (int x = block.left(); x <= block.right(); ++x) {
-                    const bool differs = distanceAround(softSoftware, softOpengl, x, y) > kChannelTolerance
-                        || distanceAround(softOpengl, softSoftware, x, y) > kChannelTolerance;
+                    const bool differs =
+                        distanceAround(softSoftware, softOpengl, x, y) > kChannelTolerance ||
+                        distanceAround(softOpengl, softSoftware, x, y) > kChannelTolerance;
                     differing += differs ? 1 : 0;
                     // The software picture, paled, the differing pixels red.
                     const int grey = 192 + qGray(a[x]) / 4;
                     out[x] = differs ? qRgb(255, 0, 0) : qRgb(grey, grey, grey);
                 }
             }
-            blockDiffers[row * columns + column] = differing > kBlockShare * block.width() * block.height();
+            blockDiffers[row * columns + column] =
+                differing > kBlockShare * block.width() * block.height();
         }
     }
 
@@ -223,11 +228,14 @@ void TestRenderers::sameOnBoth()
     for (int row = 0; row + 1 < rows; ++row) {
         for (int column = 0; column + 1 < columns; ++column) {
             const auto at = [&](int r, int c) { return blockDiffers[r * columns + c] ? 1 : 0; };
-            if (at(row, column) + at(row, column + 1) + at(row + 1, column) + at(row + 1, column + 1) < 3)
+            if (at(row, column) + at(row, column + 1) + at(row + 1, column) +
+                    at(row + 1, column + 1) <
+                3)
                 continue;
             if (areas++ == 0)
                 firstArea = QPoint(column * kBlock, row * kBlock);
-            const QRect area = QRect(column * kBlock, row * kBlock, 2 * kBlock, 2 * kBlock) & software.rect();
+            const QRect area =
+                QRect(column * kBlock, row * kBlock, 2 * kBlock, 2 * kBlock) & software.rect();
             for (int x = area.left(); x <= area.right(); ++x) {
                 reinterpret_cast<QRgb *>(difference.scanLine(area.top()))[x] = qRgb(0, 0, 255);
                 reinterpret_cast<QRgb *>(difference.scanLine(area.bottom()))[x] = qRgb(0, 0, 255);
@@ -240,11 +248,12 @@ void TestRenderers::sameOnBoth()
         qInfo().noquote() << "software:  " << softwarePath << "\nopengl:    " << openglPath
                           << "\ndifference:" << differencePath;
     }
-    QVERIFY2(areas == 0, qPrintable(QStringLiteral("%1 areas of %2x%2 pixels differ, the first at %3,%4")
-                                        .arg(areas)
-                                        .arg(2 * kBlock)
-                                        .arg(firstArea.x())
-                                        .arg(firstArea.y())));
+    QVERIFY2(areas == 0,
+             qPrintable(QStringLiteral("%1 areas of %2x%2 pixels differ, the first at %3,%4")
+                            .arg(areas)
+                            .arg(2 * kBlock)
+                            .arg(firstArea.x())
+                            .arg(firstArea.y())));
 }
 
 QTEST_GUILESS_MAIN(TestRenderers)

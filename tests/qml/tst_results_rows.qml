@@ -23,6 +23,11 @@ TestCase {
         WidgetReponsesTrouves {
             width: 1000
             height: 700
+            // Handed what the full-size screen hands it (ResultatsSection).
+            search: RechercheController
+            guides: SocInfoController
+            fullSizeWidth: ParametreController.fullSizeWidth
+            onHitOpened: ParametreController.startToggleWindowSize()
         }
     }
 

@@ -13,9 +13,12 @@ TestCase {
     width: 900
     height: 600 // room for the field's whole menu
 
+    // The box as the full-size screen places it, with what its signals do
+    // there (the results view reset, the guides asked for, the window
+    // shrunk, Down into the results).
     Component {
         id: boxComponent
-        WidgetRecherche {
+        RechercheSection {
             width: 800
         }
     }
@@ -157,6 +160,11 @@ TestCase {
         WidgetReponsesTrouves {
             width: 400
             height: 200
+            // Handed what the full-size screen hands it (ResultatsSection).
+            search: RechercheController
+            guides: SocInfoController
+            fullSizeWidth: ParametreController.fullSizeWidth
+            onHitOpened: ParametreController.startToggleWindowSize()
         }
     }
 

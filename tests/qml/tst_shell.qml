@@ -486,6 +486,9 @@ TestCase {
         UpdateScreen {
             width: 1000
             height: 700
+            // As the root view wires it.
+            onMoveRequested: pressPosition => AppShell.startWindowMove(pressPosition)
+            onMaximizeRequested: AppShell.toggleMaximized()
         }
     }
 

@@ -147,6 +147,17 @@ TestCase {
         TestSupport.setInstallerDelay(0)
     }
 
+    // The title bar's close button ends the program here too: the root
+    // view does what the screen's bar asks.
+    function test_5b_closeButtonEndsTheProgram() {
+        const root = createTemporaryObject(rootComponent, testCase)
+        tryVerify(() => findChild(root, "updateBar") !== null)
+        TestSupport.clearRecords()
+        mouseClick(findChild(findChild(root, "updateBar"), "closeButton"))
+        compare(TestSupport.applicationExits(), [0])
+        TestSupport.clearRecords()
+    }
+
     function test_6_titleBarMovesAndMaximisesTheWindow() {
         const root = createTemporaryObject(rootComponent, testCase)
         const bar = findChild(root, "updateBar")

@@ -1,8 +1,12 @@
+#include "core/network.h"
 #include "core/thread_end.h"
-#include "guides/cached_network.h"
-#include "loopback_server.h"
+#include "guides/logo_images.h"
+#include "support/loopback_server.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QNetworkAccessManager>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -15,19 +19,18 @@ namespace {
 const QByteArray kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
                         "<rect width='100' height='50' fill='#1E88E5'/></svg>";
 
-// The logo of a guide as the views load it.
+// The logo of a guide as the views load it, from its address.
 QByteArray imageQml(const QString &url, int size, bool cache)
 {
     return QStringLiteral("import QtQuick\nImage { asynchronous: true; sourceSize.width: %2; "
-                          "sourceSize.height: %2; cache: %3; source: \"%1\" }\n")
-        .arg(url)
-        .arg(size)
-        .arg(cache ? "true" : "false")
+                          "sourceSize.height: %2; cache: %3; source: \"image://logo/%1\" }\n")
+        // One call: a "%2F" in the address is not a place for the size.
+        .arg(url, QString::number(size), QLatin1String(cache ? "true" : "false"))
         .toUtf8();
 }
 } // namespace
 
-class TestCachedNetwork : public QObject
+class TestLogoImages : public QObject
 {
     Q_OBJECT
 
@@ -35,14 +38,13 @@ private Q_SLOTS:
     void init()
     {
         _cache = std::make_unique<QTemporaryDir>();
-        _engine = std::make_unique<QQmlEngine>();
-        orvet::CachedNetworkFactory::install(_engine.get(), _cache->path());
+        _network = orvet::makeNetworkAccess();
+        newRun();
     }
     void cleanup()
     {
-        _engine.reset();
-        // The engine's image reader thread goes by a deferred deletion.
-        orvet::endWorkerThreads();
+        endRun();
+        _network.reset();
         _cache.reset();
     }
 
@@ -88,9 +90,32 @@ private Q_SLOTS:
         QCOMPARE(object->property("resolved").toUrl(), link);
     }
 
-    // Built again, a view shows its logo from memory: no new request, even
-    // when the server is gone, and at any size.
-    void picturesStayInMemoryForTheRun()
+    // The address inside "image://logo/…" reaches the server as the
+    // referential wrote it.
+    void addressesReachTheServerAsWritten_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("path") << "/logos/CONG.svg";
+        QTest::newRow("query") << "/logo?id=3&t=a%20b";
+        QTest::newRow("encoded accent") << "/logos/Cong%C3%A9s.svg";
+        QTest::newRow("encoded slash") << "/logos/a%2Fb.svg";
+    }
+
+    void addressesReachTheServerAsWritten()
+    {
+        QFETCH(QString, target);
+        LoopbackServer server([](const LoopbackServer::Request &) {
+            return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
+        });
+        std::unique_ptr<QObject> image(create(imageQml(server.root() + target, 50, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1 /* Ready */, 5000);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(QString::fromUtf8(server.requests().first().target), target);
+    }
+
+    // Built again, a view shows its logo from the folder: no new request,
+    // even when the server is gone, and at any size.
+    void picturesAreFetchedOnceForTheRun()
     {
         auto server = std::make_unique<LoopbackServer>([](const LoopbackServer::Request &) {
             return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
@@ -99,13 +124,14 @@ private Q_SLOTS:
 
         std::unique_ptr<QObject> first(create(imageQml(url, 50, true)));
         QTRY_COMPARE_WITH_TIMEOUT(first->property("status").toInt(), 1 /* Ready */, 5000);
+        // Drawn within the size asked, its shape kept (the views' PreserveAspectFit).
         QCOMPARE(first->property("implicitWidth").toInt(), 50);
-        QCOMPARE(first->property("implicitHeight").toInt(), 50); // drawn at the size asked
+        QCOMPARE(first->property("implicitHeight").toInt(), 25);
         QCOMPARE(server->requests().size(), 1);
         first.reset();
         server.reset();
 
-        // cache: false leaves Qt's own pixmap cache out: only the store answers.
+        // cache: false leaves Qt's own pixmap cache out: only the folder answers.
         for (const int size : {50, 20}) {
             std::unique_ptr<QObject> again(create(imageQml(url, size, false)));
             QTRY_COMPARE_WITH_TIMEOUT(again->property("status").toInt(), 1 /* Ready */, 5000);
@@ -142,6 +168,8 @@ private Q_SLOTS:
         std::unique_ptr<QObject> image(
             create(imageQml(server.root() + QStringLiteral("/logos/BAD.svg"), 50, false)));
         QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 3 /* Error */, 5000);
+        // Not kept either.
+        QVERIFY(QDir(_cache->path()).isEmpty(QDir::Files));
     }
 
     // Past the cap, the transfer is stopped and the view gets an error.
@@ -155,91 +183,126 @@ private Q_SLOTS:
         std::unique_ptr<QObject> image(
             create(imageQml(server.root() + QStringLiteral("/logos/HUGE.svg"), 50, false)));
         QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 3 /* Error */, 5000);
+        QVERIFY(QDir(_cache->path()).isEmpty(QDir::Files));
     }
 
-    // The pictures held for views built again are bounded: past a few
-    // megabytes the least recently shown are let go, and a window freed
-    // takes its own with it without stopping a new window from holding them.
-    void heldPicturesAreBounded()
+    // Only what the views fetch goes through the cache: any other address
+    // given to it is refused, even a file that is there.
+    void otherAddressesAreRefused()
     {
-        LoopbackServer server([](const LoopbackServer::Request &) {
+        QTemporaryDir pictures;
+        const QString path = pictures.filePath(QStringLiteral("logo.svg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kSvg);
+        file.close();
+        std::unique_ptr<QObject> image(
+            create(imageQml(QUrl::fromLocalFile(path).toString(), 50, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 3 /* Error */, 5000);
+    }
+
+    // Started again, the program asks the server once more; without an
+    // answer (no network) it shows the logos as last fetched.
+    void aNewRunAsksAgainOrShowsTheKeptLogo_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("server there") << true;
+        QTest::newRow("server gone") << false;
+    }
+
+    void aNewRunAsksAgainOrShowsTheKeptLogo()
+    {
+        QFETCH(bool, online);
+        auto server = std::make_unique<LoopbackServer>([](const LoopbackServer::Request &) {
             return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
         });
-        QQuickWindow window;
-        window.resize(200, 200);
-        const qsizetype before = window.contentItem()->childItems().size();
-        // 600 by 300 pixels, 700 kB each decoded.
-        for (int i = 0; i < 12; ++i) {
-            std::unique_ptr<QObject> logo(
-                createIn(&window, imageQml(server.root() + QStringLiteral("/logos/%1.svg").arg(i),
-                                           600, true)));
-            QTRY_COMPARE_WITH_TIMEOUT(logo->property("status").toInt(), 1 /* Ready */, 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(window.contentItem()->childItems().size() > before + 1, 5000);
+        const QString url = server->root() + QStringLiteral("/logos/CONG.svg");
+        std::unique_ptr<QObject> first(create(imageQml(url, 50, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(first->property("status").toInt(), 1 /* Ready */, 5000);
+        first.reset();
+        endRun();
+        if (!online)
+            server.reset();
+
+        newRun();
+        for (int view = 0; view < 2; ++view) {
+            std::unique_ptr<QObject> again(create(imageQml(url, 50, false)));
+            QTRY_COMPARE_WITH_TIMEOUT(again->property("status").toInt(), 1 /* Ready */, 5000);
+            QCOMPARE(again->property("implicitWidth").toInt(), 50);
         }
-        QTest::qWait(600); // the last look at the window
-        const qsizetype held = window.contentItem()->childItems().size() - before;
-        QVERIFY2(held >= 1 && held <= 6, QByteArray::number(held));
+        if (online)
+            QCOMPARE(server->requests().size(), 2); // once a run
     }
 
-    // A picture once shown comes back at once in a view built again, in its
-    // first frame, even after Qt Quick's own cache was emptied by a large
-    // picture going out of use.
-    void shownPicturesComeBackAtOnce()
+    // The folder is bounded: past 20 MiB the files written longest ago go,
+    // and the logo just fetched stays.
+    void theFolderIsBounded()
     {
+        LoopbackServer server([](const LoopbackServer::Request &) {
+            QByteArray body = kSvg;
+            body.append(1000 * 1024, ' ');
+            return LoopbackServer::Reply{LoopbackServer::response(200, body, "image/svg+xml")};
+        });
+        for (int i = 0; i < 24; ++i) {
+            std::unique_ptr<QObject> logo(create(
+                imageQml(server.root() + QStringLiteral("/logos/%1.svg").arg(i), 50, false)));
+            QTRY_COMPARE_WITH_TIMEOUT(logo->property("status").toInt(), 1 /* Ready */, 5000);
+        }
+        qint64 total = 0;
+        const QFileInfoList files = QDir(_cache->path()).entryInfoList(QDir::Files);
+        for (const QFileInfo &file : files)
+            total += file.size();
+        QVERIFY2(total <= 20 * 1024 * 1024, QByteArray::number(total));
+        QVERIFY2(files.size() >= 19, QByteArray::number(files.size()));
+
+        // The last one is still shown without a request.
+        const qsizetype requests = server.requests().size();
+        std::unique_ptr<QObject> last(
+            create(imageQml(server.root() + QStringLiteral("/logos/23.svg"), 50, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(last->property("status").toInt(), 1 /* Ready */, 5000);
+        QCOMPARE(server.requests().size(), requests);
+    }
+
+    // A logo once shown comes back at once, in the first frame of a view
+    // built again in the same window, while Qt Quick's picture cache holds
+    // it; in a new window, or once that cache has let it go, it comes back
+    // from the folder, without a request.
+    void shownPicturesComeBack_data()
+    {
+        QTest::addColumn<bool>("newWindow");
+        QTest::newRow("same window") << false;
+        QTest::newRow("new window") << true;
+    }
+
+    void shownPicturesComeBack()
+    {
+        QFETCH(bool, newWindow);
         LoopbackServer server([](const LoopbackServer::Request &) {
             return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
         });
         const QByteArray logo =
             imageQml(server.root() + QStringLiteral("/logos/PAIE.svg"), 50, true)
                 .replace("Image {", "Image { fillMode: Image.PreserveAspectFit;");
-        QQuickWindow window;
-        window.resize(200, 200);
-        const qsizetype before = window.contentItem()->childItems().size();
-
-        std::unique_ptr<QObject> first(createIn(&window, logo));
+        auto window = std::make_unique<QQuickWindow>();
+        window->resize(200, 200);
+        std::unique_ptr<QObject> first(createIn(window.get(), logo));
         QTRY_COMPARE_WITH_TIMEOUT(first->property("status").toInt(), 1 /* Ready */, 5000);
-        // The picture is held by the window (one hidden Image more).
-        QTRY_COMPARE_WITH_TIMEOUT(window.contentItem()->childItems().size(), before + 2, 5000);
         first.reset();
-
-        // 12 MB decoded and dropped: more than Qt Quick keeps of unused pictures.
-        QTemporaryDir pictures;
-        const QString large = pictures.filePath(QStringLiteral("large.png"));
-        QImage(1800, 1800, QImage::Format_ARGB32).save(large);
-        std::unique_ptr<QObject> big(createIn(&window, "import QtQuick\nImage { source: \"" +
-                                                           QUrl::fromLocalFile(large).toEncoded() +
-                                                           "\" }\n"));
-        QCOMPARE(big->property("status").toInt(), 1 /* Ready */);
-        big.reset();
-
-        std::unique_ptr<QObject> again(createIn(&window, logo));
-        QCOMPARE(again->property("status").toInt(), 1 /* Ready, not Loading */);
-    }
-
-    // The same in a window opened after the first one was freed.
-    void shownPicturesComeBackAtOnceInANewWindow()
-    {
-        LoopbackServer server([](const LoopbackServer::Request &) {
-            return LoopbackServer::Reply{LoopbackServer::response(200, kSvg, "image/svg+xml")};
-        });
-        const QByteArray logo =
-            imageQml(server.root() + QStringLiteral("/logos/RH.svg"), 50, true)
-                .replace("Image {", "Image { fillMode: Image.PreserveAspectFit;");
-        for (int round = 0; round < 2; ++round) {
-            // Freed and made again: often at the same address.
-            auto window = std::make_unique<QQuickWindow>();
+        if (newWindow) {
+            window = std::make_unique<QQuickWindow>();
             window->resize(200, 200);
-            std::unique_ptr<QObject> first(createIn(window.get(), logo));
-            QTRY_COMPARE_WITH_TIMEOUT(first->property("status").toInt(), 1 /* Ready */, 5000);
-            const qsizetype shown = window->contentItem()->childItems().size();
-            QTRY_COMPARE_WITH_TIMEOUT(window->contentItem()->childItems().size(), shown + 1, 5000);
-            first.reset();
-            flushQtPictureCache(window.get());
-            std::unique_ptr<QObject> again(createIn(window.get(), logo));
-            QCOMPARE(again->property("status").toInt(), 1 /* Ready, not Loading */);
-            again.reset();
-            window.reset();
         }
+
+        std::unique_ptr<QObject> again(createIn(window.get(), logo));
+        if (!newWindow)
+            QCOMPARE(again->property("status").toInt(), 1 /* Ready, not Loading */);
+        QTRY_COMPARE_WITH_TIMEOUT(again->property("status").toInt(), 1 /* Ready */, 5000);
+        again.reset();
+
+        flushQtPictureCache(window.get());
+        std::unique_ptr<QObject> later(createIn(window.get(), logo));
+        QTRY_COMPARE_WITH_TIMEOUT(later->property("status").toInt(), 1 /* Ready */, 5000);
+        QCOMPARE(server.requests().size(), 1);
     }
 
 private:
@@ -279,7 +342,21 @@ private:
         return object;
     }
 
+    // A new engine over the same folder: the program started again.
+    void newRun()
+    {
+        _engine = std::make_unique<QQmlEngine>();
+        orvet::LogoImageProvider::install(_engine.get(), *_network, _cache->path());
+    }
+    void endRun()
+    {
+        _engine.reset();
+        // The engine's image reader thread goes by a deferred deletion.
+        orvet::endWorkerThreads();
+    }
+
     std::unique_ptr<QTemporaryDir> _cache;
+    std::unique_ptr<QNetworkAccessManager> _network;
     std::unique_ptr<QQmlEngine> _engine;
 };
 
@@ -289,5 +366,5 @@ static void keepRegularExpressionsOffTheJit()
     orvet::keepRegularExpressionsOffTheJit();
 }
 Q_CONSTRUCTOR_FUNCTION(keepRegularExpressionsOffTheJit)
-QTEST_MAIN(TestCachedNetwork)
-#include "tst_cached_network.moc"
+QTEST_MAIN(TestLogoImages)
+#include "tst_logo_images.moc"

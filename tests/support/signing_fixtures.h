@@ -1,12 +1,12 @@
 #pragma once
 
+#include "support/under_wine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTest>
-
-#include "under_wine.h"
 
 // Why this platform cannot judge a signature case, or nothing when it can.
 // `needsTrustedRoot`: the file passes the chain check only where the test's
