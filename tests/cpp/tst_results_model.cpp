@@ -9,8 +9,8 @@
 #include "results/expansion_controller.h"
 #include "results/guide_list_model.h"
 #include "results/results_model.h"
-#include "results/text_blocks.h"
-#include "results/text_finder.h"
+#include "reader/text_blocks.h"
+#include "reader/text_finder.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
 

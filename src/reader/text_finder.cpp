@@ -1,6 +1,6 @@
-#include "results/text_finder.h"
+#include "reader/text_finder.h"
 
-#include "results/text_highlight.h"
+#include "reader/text_highlight.h"
 
 #include <QCoreApplication>
 #include <QPointer>
