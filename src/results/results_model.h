@@ -113,7 +113,8 @@ private:
         QString title;
         QString titleStyled;
         QString content;
-        // Made the first time the entry opens, kept while the hits last.
+        // Made by the model, its child, when the entry opens; kept while the
+        // hits last.
         QPointer<TextBlockModel> contentBlocks;
         bool hasTitle = false;
         bool hasTitleStyled = false;
@@ -134,6 +135,7 @@ private:
     void _setShownCount(int count);
     void _announceCounts();
     const DocText &_text(int doc, int role) const;
+    void _makeBlocks(int doc);
     void _dropTexts();
 
     bool _declaring = false;
