@@ -309,7 +309,8 @@ std::pair<qsizetype, qsizetype> wholeCharacters(QStringView shown, qsizetype fir
     return {first, characterEnd(shown, last)};
 }
 
-bool appendApart(QList<std::pair<qsizetype, qsizetype>> &spans, std::pair<qsizetype, qsizetype> span)
+bool appendApart(QList<std::pair<qsizetype, qsizetype>> &spans,
+                 std::pair<qsizetype, qsizetype> span)
 {
     if (!spans.isEmpty())
         span.first = std::max(span.first, spans.last().second);

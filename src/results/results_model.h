@@ -1,8 +1,8 @@
 #pragma once
 
-#include "results/results_source_model.h"
 #include "reader/text_blocks.h"
 #include "reader/text_highlight.h"
+#include "results/results_source_model.h"
 #include "search/solr_document.h"
 
 #include <QHash>
