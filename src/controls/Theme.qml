@@ -19,7 +19,7 @@ QtObject {
     // highlight): a blue that reads on white, on the frame and on the
     // hover shades. Defined with the C++ that writes the highlight.
     readonly property color blue: ThemeColors.blue
-    readonly property color highlight: ThemeColors.highlight
+    readonly property color highlight: blue
     // Icons, borders and the initial of a missing logo.
     readonly property color grey: "#757575"
     readonly property color frame: "#EEEEEE"

@@ -1,7 +1,8 @@
 #pragma once
 
 // The theme's colours that C++ writes too (into styled text), defined here
-// once: Theme.qml reads them through ThemeColors (theme_colors_qml.h).
+// once: Theme.qml reads the blue through ThemeColors (theme_colors_qml.h)
+// and makes its highlight of it, as kHighlight is made here.
 namespace orvet::theme {
 
 // Links, card titles, the query's words in the hits: a blue that reads on

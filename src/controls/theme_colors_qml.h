@@ -9,20 +9,17 @@
 
 namespace orvet {
 
-// The colours of theme_colors.h, for Theme.qml.
+// The colours of theme_colors.h, as Theme.qml reads them.
 class ThemeColors : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QColor blue READ blue CONSTANT)
-    Q_PROPERTY(QColor highlight READ highlight CONSTANT)
 
 public:
     using QObject::QObject;
-
     [[nodiscard]] QColor blue() const { return QColor(QLatin1String(theme::kBlue)); }
-    [[nodiscard]] QColor highlight() const { return QColor(QLatin1String(theme::kHighlight)); }
 };
 
 } // namespace orvet
