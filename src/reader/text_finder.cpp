@@ -163,8 +163,14 @@ void TextFinder::_update()
     if (!word.isEmpty()) {
         _fold();
         for (qsizetype from = _folded.indexOf(word, 0); from >= 0;
-             from = _folded.indexOf(word, from + word.size()))
-            appendApart(_matches, _sourceSpan(from, from + word.size()));
+             from = _folded.indexOf(word, from + word.size())) {
+            const Span span = _sourceSpan(from, from + word.size());
+            // Within one character's expansion ("s" in "ß"): that character
+            // once, as one occurrence (the highlighting, which draws words
+            // rather than counts them, keeps the rest of the second).
+            if (_matches.isEmpty() || _matches.last().second <= span.first)
+                _matches.append(span);
+        }
     }
     _current = _matches.isEmpty() ? -1 : 0;
     Q_EMIT matchesChanged();

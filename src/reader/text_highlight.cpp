@@ -309,17 +309,6 @@ std::pair<qsizetype, qsizetype> wholeCharacters(QStringView shown, qsizetype fir
     return {first, characterEnd(shown, last)};
 }
 
-bool appendApart(QList<std::pair<qsizetype, qsizetype>> &spans,
-                 std::pair<qsizetype, qsizetype> span)
-{
-    if (!spans.isEmpty())
-        span.first = std::max(span.first, spans.last().second);
-    if (span.first >= span.second)
-        return false;
-    spans.append(span);
-    return true;
-}
-
 FoldedText foldForMatching(QStringView shown)
 {
     FoldedText folded;
@@ -367,7 +356,13 @@ QList<std::pair<qsizetype, qsizetype>> QueryHighlighter::shownSpans(QStringView 
             ++at;
             continue;
         }
-        appendApart(spans, folded.sourceSpan(shown, at, end));
+        auto [start, stop] = folded.sourceSpan(shown, at, end);
+        // Two matches within one character's expansion share that character:
+        // the first one draws it.
+        if (!spans.isEmpty())
+            start = std::max(start, spans.last().second);
+        if (start < stop)
+            spans.append({start, stop});
         at = end;
     }
     return spans;

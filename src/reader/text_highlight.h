@@ -64,12 +64,6 @@ struct FoldedText
 [[nodiscard]] std::pair<qsizetype, qsizetype> wholeCharacters(QStringView shown, qsizetype first,
                                                               qsizetype last);
 
-// Adds a match's span after those found before it (in order). Two matches
-// within one character's expansion ("s" and "s" of "ß") share that
-// character: the first one has it, the second keeps what is left, if
-// anything. Whether the span was added.
-bool appendApart(QList<std::pair<qsizetype, qsizetype>> &spans,
-                 std::pair<qsizetype, qsizetype> span);
 [[nodiscard]] FoldedText foldForMatching(QStringView shown);
 
 // The matching form of a text as received: foldForMatching(shownText(text)).
