@@ -58,13 +58,13 @@ struct FoldedText
                                                              qsizetype to) const;
 };
 
+[[nodiscard]] FoldedText foldForMatching(QStringView shown);
+
 // The part of `shown` that a match folded from: from `first`, where the
 // source character of its first code unit starts, to the end of the whole
 // character (see characterEnd) that starts at `last`, that of its last one.
 [[nodiscard]] std::pair<qsizetype, qsizetype> wholeCharacters(QStringView shown, qsizetype first,
                                                               qsizetype last);
-
-[[nodiscard]] FoldedText foldForMatching(QStringView shown);
 
 // The matching form of a text as received: foldForMatching(shownText(text)).
 // Queries are cleaned with it too.
