@@ -5,7 +5,7 @@
 //   bench_highlight [megabytes] [repetitions]
 
 #include "core/html_entities.h"
-#include "results/text_highlight.h"
+#include "reader/text_highlight.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,24 +1,30 @@
 // What reading a wire document costs, from the body's bytes to the models:
-// search answers of about 1 MB in the shapes a server (or a hostile one) can
-// send, the guide list, and documents built to find a worst case (one object
-// of many members, keys crafted to collide in an unseeded hash, deep nesting,
-// numbers). Ordered_json's own parser is timed
-// beside ours on the many-member object, to show what it costs.
+// first a 1 MB page of 20 hits against Python's json.loads on the same bytes
+// (alternating runs, medians, the ratio beside), and answers of 1, 5 and
+// 15 MB per MB; then search answers in the shapes a server (or a hostile one)
+// can send, the guide list, and documents built to find a worst case (one
+// object of many members, keys crafted to collide in an unseeded hash, deep
+// nesting, numbers). Ordered_json's own parser is timed beside ours on the
+// many-member object, to show what it costs.
 //
-//   bench_json_parse [repetitions] [part of a row's name]
+//   bench_json_parse [repetitions (at least 9)] [part of a row's name]
 
 #include "core/http_text.h"
-#include "core/json_parse.h"
+#include "core/json_reader.h"
 #include "guides/soc_model.h"
 #include "search/solr_api_client.h"
 #include "support/colliding_keys.h"
 
 #include <QCoreApplication>
 #include <QList>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 namespace {
 
@@ -129,7 +135,7 @@ void readGuides(const QByteArray &body)
 {
     const std::optional<QString> text =
         orvet::http_text::decodeBody(body, "application/json; charset=utf-8");
-    (void)orvet::SocModel::fromJson(orvet::parseJson(*text));
+    (void)orvet::SocModel::fromJson(QStringView(*text));
 }
 
 // Only the rows whose name holds this text, when given.
@@ -142,6 +148,77 @@ void readAnswerLatin1(const QByteArray &body)
         (void)orvet::SolrApiClient::readAnswer(body, "application/json");
     } catch (const std::exception &) {
     }
+}
+
+// Python beside us: one process, started once (a fork in the middle of the
+// rounds would make every page of ours copy-on-write, and our next run pay a
+// fault per page), timing json.loads on the bytes of `path` each time it is
+// asked, warmed by a first call, in its CPU time (ms).
+class PythonLoads
+{
+public:
+    explicit PythonLoads(const QString &path)
+    {
+        _python.start(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import json, sys, time\n"
+                            "b = open(sys.argv[1], 'rb').read()\n"
+                            "json.loads(b)\n"
+                            "for _ in sys.stdin:\n"
+                            "    t = time.process_time_ns()\n"
+                            "    json.loads(b)\n"
+                            "    print((time.process_time_ns() - t) / 1e6, flush=True)\n"),
+             path});
+        if (!_python.waitForStarted())
+            qFatal("python3 does not start");
+    }
+    ~PythonLoads()
+    {
+        _python.closeWriteChannel();
+        _python.waitForFinished();
+    }
+    double once()
+    {
+        _python.write("\n");
+        while (!_python.canReadLine()) {
+            if (!_python.waitForReadyRead(60000))
+                qFatal("python3 failed: %s", _python.readAllStandardError().constData());
+        }
+        const QList<QByteArray> fields = _python.readLine().trimmed().split(' ');
+        faults.append(fields.value(1).toDouble());
+        return fields.value(0).toDouble();
+    }
+    QList<double> faults; // page faults of each run
+
+private:
+    QProcess _python;
+};
+
+// Our reading of `body` into the models beside json.loads on the same bytes,
+// one run of each in turn, `rounds` times; each side timed on a second read
+// of the bytes at least, as the Python side is.
+void againstPython(const char *what, const QByteArray &body, int rounds)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(body) != body.size() || !file.flush())
+        qFatal("cannot write the answer");
+    PythonLoads python(file.fileName());
+    readAnswer(body); // warm: the parser's buffers, the pages
+    QList<double> ours, theirs, faults;
+    for (int i = 0; i < rounds; ++i) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        ours.append(measure(1, [&] { readAnswer(body); }).first());
+        getrusage(RUSAGE_THREAD, &after);
+        faults.append(double(after.ru_minflt - before.ru_minflt));
+        theirs.append(python.once());
+    }
+    const double a = medianMs(ours), b = medianMs(theirs);
+    std::printf("  %-40s %5.2f MB  into the model %6.3f ms   json.loads %6.3f ms   ratio %.2fx\n",
+                what, double(body.size()) / 1e6, a, b, a / b);
+    std::printf("  (page faults in a run: median %.0f ours, %.0f Python's)\n", medianMs(faults),
+                medianMs(python.faults));
 }
 
 void row(const char *what, const QByteArray &body, int repetitions,
@@ -163,6 +240,36 @@ int main(int argc, char *argv[])
     if (app.arguments().size() > 2)
         onlyRows = app.arguments()[2];
 
+    const int rounds = std::max(9, repetitions);
+    if (onlyRows.isEmpty()) {
+        std::printf("bytes -> models against Python's json.loads, alternating, medians of %d "
+                    "(CPU time)\n",
+                    rounds);
+        const QByteArray page = pageOf(20, mb);
+        againstPython("page of 20 hits", page, rounds);
+        // As a transfer can fill its buffer: with room past the end for the
+        // reader's padding, so that the bytes are read in place.
+        QByteArray roomy;
+        roomy.reserve(page.size() + orvet::json::kPadding);
+        roomy.append(page);
+        againstPython("the same, with room for the padding", roomy, rounds);
+        std::printf("answers of 20 hits by size: linear means a flat time per MB (medians of %d)\n",
+                    rounds);
+        for (int size : {1, 5, 15}) {
+            const QByteArray body = pageOf(20, size * mb);
+            readAnswer(body);
+            QList<double> faults;
+            const double ms = medianMs(measure(rounds, [&] {
+                rusage before{}, after{};
+                getrusage(RUSAGE_THREAD, &before);
+                readAnswer(body);
+                getrusage(RUSAGE_THREAD, &after);
+                faults.append(double(after.ru_minflt - before.ru_minflt));
+            }));
+            std::printf("  %2d MB  %8.2f ms  %6.3f ms per MB  (page faults: median %.0f)\n", size,
+                        ms, ms * 1e6 / double(body.size()), medianMs(faults));
+        }
+    }
     std::printf("bytes -> text -> JSON -> models (thread CPU time)\n");
     row("page of 20 hits", pageOf(20, mb), repetitions, readAnswer);
     row("page of 20 hits, no charset (Latin-1)", pageOf(20, mb), repetitions, readAnswerLatin1);
@@ -202,25 +309,27 @@ int main(int argc, char *argv[])
     }
     row("guide list of 1 MB", guideList(mb), repetitions, readGuides);
     row("guide list of 1 MB, parseJson only", guideList(mb), repetitions,
-        [](const QByteArray &body) { (void)orvet::parseJson(body.toStdString()); });
+        [](const QByteArray &body) { (void)orvet::json::parseValue(body); });
     {
         QByteArray list = "{";
         for (int i = 0; i < 100000; ++i)
             list += (i ? ",\"G" : "\"G") + QByteArray::number(i) + "\":{}";
         row("guide list of 100,000 empty guides", list + "}", repetitions, readGuides);
         row("guide list of 100,000 empty guides, parseJson only", list + "}", repetitions,
-            [](const QByteArray &body) { (void)orvet::parseJson(body.toStdString()); });
+            [](const QByteArray &body) { (void)orvet::json::parseValue(body); });
     }
 
     if (!onlyRows.isEmpty())
         return 0;
-    std::printf("nlohmann::ordered_json::parse alone, for comparison\n");
+    std::printf("nlohmann::ordered_json::parse alone, for comparison (parseJson: the reader, whole "
+                "values)\n");
     for (int members : {1000, 10000, 20000}) {
         const QByteArray object = manyMembers(members);
         const std::string text = object.toStdString();
         std::printf("  object of %6d members  ordered_json %9.2f ms   parseJson %7.2f ms\n",
-                    members, medianMs(measure(3, [&] { (void)orvet::Json::parse(text); })),
-                    medianMs(measure(3, [&] { (void)orvet::parseJson(text); })));
+                    members,
+                    medianMs(measure(3, [&] { (void)nlohmann::ordered_json::parse(text); })),
+                    medianMs(measure(3, [&] { (void)orvet::json::parseValue(object); })));
     }
     return 0;
 }

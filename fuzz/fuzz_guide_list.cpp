@@ -1,6 +1,6 @@
-// The guide list (category referential) as the portal serves it: JSON text,
-// then SocModel::fromJson.
-#include "core/json_parse.h"
+// The guide list (category referential) as the portal serves it: its decoded
+// text, then SocModel::fromJson.
+#include "core/json_value.h"
 #include "fuzz_input.h"
 #include "guides/soc_model.h"
 
@@ -8,18 +8,13 @@ ORVET_FUZZ_QUIET_QT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    using orvet::Json;
-    Json document;
     try {
-        document = orvet::parseJson(orvet::fuzz::text(data, size));
-    } catch (const Json::exception &) {
-        return 0;
-    }
-    try {
-        const orvet::SocModel model = orvet::SocModel::fromJson(document);
+        const orvet::SocModel model =
+            orvet::SocModel::fromJson(QStringView(orvet::fuzz::text(data, size)));
         for (const QString &key : model.getKeys())
             (void)model.getCategory(key);
-    } catch (const std::exception &) { // not a referential: the app runs on without one
+    } catch (const orvet::JsonSyntaxError &) {
+    } catch (const orvet::ModelError &) { // not a referential: the app runs on without one
     }
     return 0;
 }

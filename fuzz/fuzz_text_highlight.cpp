@@ -2,7 +2,7 @@
 // shownText, cleanText, highlightMatches and toStyledText. The input holds the query,
 // then the text (FuzzedDataProvider's "\ " ends the query).
 #include "fuzz_input.h"
-#include "results/text_highlight.h"
+#include "reader/text_highlight.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Orvet
 
 // The program's colours and pictures, in one place. Every text is at least
 // 4.5:1 against what it is drawn on (3:1 for large text), every focus mark
@@ -16,8 +17,8 @@ QtObject {
     readonly property color textOnAccent: "#0D2B5E"
     // Links, card titles, the query's words in the hits ("Voir plus", the
     // highlight): a blue that reads on white, on the frame and on the
-    // hover shades.
-    readonly property color blue: "#1565C0"
+    // hover shades. Defined with the C++ that writes the highlight.
+    readonly property color blue: ThemeColors.blue
     readonly property color highlight: blue
     // Icons, borders and the initial of a missing logo.
     readonly property color grey: "#757575"

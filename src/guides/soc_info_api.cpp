@@ -2,7 +2,7 @@
 
 #include "build_settings.h"
 #include "core/http_text.h"
-#include "core/json_parse.h"
+#include "core/json_value.h"
 #include "core/network.h"
 
 #include <QNetworkAccessManager>
@@ -50,7 +50,7 @@ QCoro::Task<std::optional<SocModel>> SocInfoApi::fetchSocInfo() const
             co_await http_text::getText(*_network, QNetworkRequest(url), std::move(limits));
         if (reply.status != 200 || !reply.complete || !reply.text)
             co_return std::nullopt;
-        co_return SocModel::fromJson(parseJson(*reply.text));
+        co_return SocModel::fromJson(QStringView(*reply.text));
     } catch (...) { // JSON syntax or the referential's shape
         co_return std::nullopt;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "core/json_fields.h"
+#include "core/json_value.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,10 +19,11 @@ public:
     SocCategory() = default;
     SocCategory(QString lib, QString logo, QString color);
 
-    // Throws ModelError when `object` is not an object, or when "lib",
+    // Reads a guide from its JSON text. Throws JsonSyntaxError for text that
+    // is not JSON, ModelError when it is not an object, or when "lib",
     // "logo" or "color" is there with a value that is neither text nor null.
-    static SocCategory fromJson(const Json &object);
-    [[nodiscard]] Json toJson() const;
+    static SocCategory fromJson(QByteArrayView json);
+    [[nodiscard]] JsonValue toJson() const;
     [[nodiscard]] QString toString() const;
 
     // May hold HTML character references (&egrave;): decode before showing.
@@ -31,6 +34,8 @@ public:
     friend bool operator==(const SocCategory &, const SocCategory &) = default;
 
 private:
+    friend struct SocReading;
+
     QString _lib;
     QString _logo;
     QString _color;
@@ -43,10 +48,14 @@ class SocModel
 public:
     SocModel() = default;
 
-    // Throws ModelError when `object` is not an object or one of its members
-    // is not a well-formed guide.
-    static SocModel fromJson(const Json &object);
-    [[nodiscard]] Json toJson() const;
+    // Reads the referential from its JSON text (UTF-8). Throws
+    // JsonSyntaxError for text that is not JSON, ModelError when it is not an
+    // object or one of its members is not a well-formed guide.
+    static SocModel fromJson(const QByteArray &json);
+    static SocModel fromJson(QByteArrayView json);
+    // The same from a decoded text.
+    static SocModel fromJson(QStringView json);
+    [[nodiscard]] JsonValue toJson() const;
     [[nodiscard]] QString toString() const;
 
     // The keys in document order.
@@ -57,6 +66,8 @@ public:
     friend bool operator==(const SocModel &, const SocModel &) = default;
 
 private:
+    friend struct SocReading;
+
     QStringList _keys;
     QHash<QString, SocCategory> _categories;
 };

@@ -108,19 +108,23 @@ const ResultsModel::DocText &ResultsModel::_text(int doc, int role) const
         text.titleStyled = toStyledText(_highlighter.shownMatches(text.title));
         text.hasTitleStyled = true;
     }
-    if ((role == ContentRole || role == ContentBlocksRole) && !text.hasContent) {
+    if (role == ContentRole && !text.hasContent) {
         text.content = shownText(hit.objContT());
         text.hasContent = true;
     }
-    if (role == ContentBlocksRole && !text.contentBlocks) {
-        // Highlighted block by block as a view shows them: a text of any size
-        // opens at once.
-        auto *blocks = new TextBlockModel(const_cast<ResultsModel *>(this));
-        blocks->setText(text.content);
-        blocks->setHighlighter(_highlighter);
-        text.contentBlocks = blocks;
-    }
     return text;
+}
+
+void ResultsModel::_makeBlocks(int doc)
+{
+    DocText &text = _texts[size_t(doc)];
+    if (text.contentBlocks)
+        return;
+    // Highlighted block by block as a view shows them: a text of any size
+    // opens at once.
+    text.contentBlocks = new TextBlockModel(this);
+    text.contentBlocks->setText(_text(doc, ContentRole).content);
+    text.contentBlocks->setHighlighter(_highlighter);
 }
 
 void ResultsModel::_dropTexts()
@@ -190,7 +194,7 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
         // What the full-text dialog shows and copies: the text as shown.
         return _text(row.doc, role).content;
     case ContentBlocksRole:
-        return QVariant::fromValue(row.open ? _text(row.doc, role).contentBlocks.data()
+        return QVariant::fromValue(row.open ? _texts[size_t(row.doc)].contentBlocks.data()
                                             : static_cast<TextBlockModel *>(nullptr));
     case SocShortSRole:
         return hit.socShortS();
@@ -345,9 +349,12 @@ std::vector<ResultsModel::Row> ResultsModel::_desiredRows()
         firstGroup = false;
         if (!open)
             continue;
-        for (int doc : visible)
-            rows.push_back(
-                Row{g, doc, 0, doc == visible.last(), _entryOpen(_docs[doc].id()), false});
+        for (int doc : visible) {
+            const bool entryOpen = _entryOpen(_docs[doc].id());
+            if (entryOpen)
+                _makeBlocks(doc);
+            rows.push_back(Row{g, doc, 0, doc == visible.last(), entryOpen, false});
+        }
     }
     _setShownCount(shown);
     return rows;

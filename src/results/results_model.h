@@ -1,8 +1,8 @@
 #pragma once
 
+#include "reader/text_blocks.h"
+#include "reader/text_highlight.h"
 #include "results/results_source_model.h"
-#include "results/text_blocks.h"
-#include "results/text_highlight.h"
 #include "search/solr_document.h"
 
 #include <QHash>
@@ -119,7 +119,8 @@ private:
         QString title;
         QString titleStyled;
         QString content;
-        // Made the first time the entry opens, kept while the hits last.
+        // Made by the model, its child, when the entry opens; kept while the
+        // hits last.
         QPointer<TextBlockModel> contentBlocks;
         bool hasTitle = false;
         bool hasTitleStyled = false;
@@ -140,6 +141,7 @@ private:
     void _setShownCount(int count);
     void _announceCounts();
     const DocText &_text(int doc, int role) const;
+    void _makeBlocks(int doc);
     void _dropTexts();
 
     bool _declaring = false;

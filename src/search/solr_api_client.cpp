@@ -3,7 +3,7 @@
 #include "build_settings.h"
 #include "core/env_file.h"
 #include "core/http_text.h"
-#include "core/json_parse.h"
+#include "core/json_reader.h"
 #include "core/network.h"
 
 #include <QNetworkAccessManager>
@@ -62,21 +62,16 @@ QUrl SolrApiClient::requestUrl(const QString &query, std::optional<qint64> start
 
 SolrApiResponse SolrApiClient::readAnswer(const QByteArray &body, const QByteArray &contentType)
 {
-    Json document;
     const QByteArray charset = http_text::charsetOf(contentType);
     if (charset == "utf-8" || charset == "utf8") {
         // The JSON reader checks UTF-8 itself (a malformed byte is a syntax
         // error), so the bytes need no copy into UTF-16 and back.
-        document = parseJson(std::string_view(body.constData(), std::size_t(body.size())));
-    } else {
-        const std::optional<QString> text = http_text::decodeBody(body, contentType);
-        if (!text)
-            throw ModelError("the answer is not valid in its character set");
-        document = parseJson(*text);
+        return SolrApiResponse::fromJson(body);
     }
-    if (!document.is_object())
-        throw ModelError("the answer is not an object");
-    return SolrApiResponse::fromJson(std::move(document));
+    const std::optional<QString> text = http_text::decodeBody(body, contentType);
+    if (!text)
+        throw ModelError("the answer is not valid in its character set");
+    return SolrApiResponse::fromJson(json::paddedUtf8(*text));
 }
 
 QCoro::Task<std::optional<SolrApiResponse>>

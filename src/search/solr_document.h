@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/json_fields.h"
+#include "core/json_value.h"
 
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QString>
 #include <qqmlintegration.h>
@@ -30,10 +31,11 @@ class SolrDocument
 public:
     SolrDocument() = default;
 
-    // Throws ModelError when any of the thirteen members is absent, null or
-    // of another JSON type.
-    static SolrDocument fromJson(const Json &object);
-    [[nodiscard]] Json toJson() const;
+    // Reads one hit from its JSON text. Throws JsonSyntaxError for text that
+    // is not JSON, ModelError when any of the thirteen members is absent,
+    // null or of another JSON type.
+    static SolrDocument fromJson(QByteArrayView json);
+    [[nodiscard]] JsonValue toJson() const;
 
     [[nodiscard]] const QString &id() const { return _id; }
     [[nodiscard]] const QString &socS() const { return _socS; }
@@ -52,6 +54,8 @@ public:
     friend bool operator==(const SolrDocument &, const SolrDocument &) = default;
 
 private:
+    friend struct SolrReading;
+
     // QML numbers are doubles: exact up to 2^53, which covers the document
     // numbers the views pass back.
     [[nodiscard]] double _ongIForViews() const { return double(_ongI); }

@@ -12,8 +12,9 @@ class SolrResponse
 public:
     SolrResponse() = default;
 
-    static SolrResponse fromJson(const Json &object);
-    [[nodiscard]] Json toJson() const;
+    // Reads the result block from its JSON text; throws as SolrDocument does.
+    static SolrResponse fromJson(QByteArrayView json);
+    [[nodiscard]] JsonValue toJson() const;
 
     [[nodiscard]] qint64 numFound() const { return _numFound; }
     [[nodiscard]] qint64 start() const { return _start; }
@@ -24,6 +25,8 @@ public:
     friend bool operator==(const SolrResponse &, const SolrResponse &) = default;
 
 private:
+    friend struct SolrReading;
+
     qint64 _numFound = 0;
     qint64 _start = 0;
     QList<SolrDocument> _docs;

@@ -1,47 +1,91 @@
 #include "update/update_manifest.h"
 
-#include "core/json_fields.h"
-#include "core/json_parse.h"
+#include "core/json_reader.h"
 
 namespace orvet {
 
+namespace od = json::od;
+
 namespace {
 
-// The one place where the manifest's text becomes JSON.
-Json decodeJson(const QString &text)
+UpdateManifest read(const QByteArray &utf8)
 {
+    // What the manifest was found to hold, told once the whole text is known
+    // to be JSON.
+    enum class Found
+    {
+        Absent,
+        Null,
+        Other,
+        Text,
+    };
+    bool object = false;
+    Found version = Found::Absent;
+    Found url = Found::Absent;
+    QString versionText;
+    QString address;
     try {
-        return parseJson(text);
-    } catch (const Json::exception &) {
+        json::readDocument(utf8, [&](od::value &root) {
+            object = json::typeOf(root) == od::json_type::object;
+            if (!object) {
+                json::check(root, 0);
+                return;
+            }
+            for (od::field member : root.get_object()) {
+                const std::string_view key = json::keyOf(member);
+                od::value item = member.value();
+                const bool isVersion = key == "version";
+                if (!isVersion && key != "url") {
+                    json::check(item, 1);
+                    continue;
+                }
+                Found &found = isVersion ? version : url;
+                switch (json::typeOf(item)) {
+                case od::json_type::string:
+                    (isVersion ? versionText : address) = json::readString(item);
+                    found = Found::Text;
+                    break;
+                case od::json_type::null:
+                    json::check(item, 1);
+                    found = Found::Null;
+                    break;
+                default:
+                    json::check(item, 1);
+                    found = Found::Other;
+                }
+            }
+        });
+    } catch (const JsonSyntaxError &) {
         throw UpdateManifest::Error(QStringLiteral("le manifeste n’est pas du JSON valide"));
     }
+    if (!object)
+        throw UpdateManifest::Error(QStringLiteral("le manifeste n’est pas un objet JSON"));
+    if (version != Found::Text)
+        throw UpdateManifest::Error(
+            QStringLiteral("le manifeste n’indique pas de « version » en texte"));
+    if (url == Found::Absent || url == Found::Null)
+        return UpdateManifest(std::move(versionText), std::nullopt);
+    if (url != Found::Text)
+        throw UpdateManifest::Error(
+            QStringLiteral("l’« url » du manifeste n’est ni un texte ni null"),
+            std::move(versionText));
+    return UpdateManifest(std::move(versionText), std::move(address));
 }
 
 } // namespace
 
-UpdateManifest UpdateManifest::fromJson(const Json &json)
+UpdateManifest UpdateManifest::fromJson(QByteArrayView json)
 {
-    if (!json.is_object())
-        throw Error(QStringLiteral("le manifeste n’est pas un objet JSON"));
-
-    const auto version = json.find("version");
-    if (version == json.end() || !version->is_string())
-        throw Error(QStringLiteral("le manifeste n’indique pas de « version » en texte"));
-    QString versionText = QString::fromStdString(version->get_ref<const std::string &>());
-
-    const auto address = json.find("url");
-    if (address == json.end() || address->is_null())
-        return UpdateManifest(std::move(versionText), std::nullopt);
-    if (!address->is_string())
-        throw Error(QStringLiteral("l’« url » du manifeste n’est ni un texte ni null"),
-                    std::move(versionText));
-    return UpdateManifest(std::move(versionText),
-                          QString::fromStdString(address->get_ref<const std::string &>()));
+    // A copy with the reader's padding: a manifest is small.
+    QByteArray utf8;
+    utf8.reserve(json.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    utf8.append(json);
+    return read(utf8);
 }
 
 UpdateManifest UpdateManifest::parse(const QString &text)
 {
-    return fromJson(decodeJson(text));
+    return read(json::paddedUtf8(text));
 }
 
 } // namespace orvet

@@ -2,8 +2,8 @@
 
 #include "update/update_error.h"
 
+#include <QByteArrayView>
 #include <QString>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace orvet {
@@ -38,11 +38,11 @@ public:
     {
     }
 
-    // "version" must be a text; "url" a text, null or absent; other members
-    // are ignored. Throws Error.
-    static UpdateManifest fromJson(const nlohmann::ordered_json &json);
-    // The manifest's text, decoded as JSON, then read as fromJson does.
-    // Throws Error.
+    // Reads the manifest from its JSON text (UTF-8): "version" must be a
+    // text; "url" a text, null or absent; other members are checked and
+    // ignored. Throws Error.
+    static UpdateManifest fromJson(QByteArrayView json);
+    // The same from the manifest's decoded text. Throws Error.
     static UpdateManifest parse(const QString &text);
 
     [[nodiscard]] const QString &version() const { return _version; }

@@ -14,7 +14,7 @@ namespace {
 
 SolrDocument hit(const QString &id, const QString &socShortS, const QString &objTypS)
 {
-    orvet::Json object = orvet::Json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["id"] = id.toStdString();
     object["soc_s"] = "Guide " + socShortS.toStdString();
     object["soc_short_s"] = socShortS.toStdString();
@@ -28,7 +28,7 @@ SolrDocument hit(const QString &id, const QString &socShortS, const QString &obj
     object["rubrclas_t"] = "Rubrique";
     object["obj_cont_t"] = "Texte";
     object["_version_"] = 1;
-    return SolrDocument::fromJson(object);
+    return SolrDocument::fromJson(object.dump());
 }
 
 // Guides RH, PAIE, ALLOC and "ball" (a key that holds "all").

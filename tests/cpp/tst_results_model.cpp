@@ -1,14 +1,13 @@
 #include "core/browser.h"
 #include "core/env_file.h"
-#include "core/json_parse.h"
 #include "guides/soc_info_api.h"
 #include "guides/soc_info_controller.h"
 #include "guides/soc_model.h"
 #include "results/expansion_controller.h"
 #include "results/guide_list_model.h"
 #include "results/results_model.h"
-#include "results/text_blocks.h"
-#include "results/text_finder.h"
+#include "reader/text_blocks.h"
+#include "reader/text_finder.h"
 #include "search/controller_recherche.h"
 #include "search/solr_api_client.h"
 #include "support/await_task.h"
@@ -81,13 +80,13 @@ SolrApiResponse answerFixture(const QString &name)
 orvet::SocModel referentialFixture()
 {
     return orvet::SocModel::fromJson(
-        orvet::parseJson(QString::fromUtf8(fixture(u"referentiel_socles.json"_s))));
+        QStringView(QString::fromUtf8(fixture(u"referentiel_socles.json"_s))));
 }
 
 // An answer holding one hit of each type, in this order.
 SolrApiResponse answerOfTypes(const QStringList &types)
 {
-    orvet::Json docs = orvet::Json::array();
+    nlohmann::ordered_json docs = nlohmann::ordered_json::array();
     for (const QString &type : types) {
         docs.push_back({{"id", std::to_string(docs.size())},
                         {"soc_s", "Guide"},
@@ -103,9 +102,10 @@ SolrApiResponse answerOfTypes(const QStringList &types)
                         {"obj_cont_t", "Texte"},
                         {"_version_", 1}});
     }
-    return SolrApiResponse::fromJson(
-        orvet::Json{{"responseHeader", orvet::Json::object()},
-                    {"response", {{"numFound", docs.size()}, {"start", 0}, {"docs", docs}}}});
+    return SolrApiResponse::fromJson(nlohmann::ordered_json{
+        {"responseHeader", nlohmann::ordered_json::object()},
+        {"response", {{"numFound", docs.size()}, {"start", 0}, {"docs", docs}}}}
+                                         .dump());
 }
 
 // Records the addresses it is asked to open.

@@ -19,7 +19,7 @@
 #include <stdexcept>
 
 using orvet::HexColor;
-using orvet::Json;
+using Json = nlohmann::ordered_json;
 using orvet::ModelError;
 using orvet::SocCategory;
 using orvet::SocInfoApi;
@@ -41,9 +41,9 @@ QByteArray j(const char *text)
     return QByteArray(text).replace('\'', '"');
 }
 
-Json parsed(const char *text)
+QByteArray parsed(const char *text)
 {
-    return Json::parse(j(text).toStdString());
+    return j(text);
 }
 
 // A portal that answers every request with `status` and `body`.
@@ -126,7 +126,7 @@ private Q_SLOTS:
 
     void keysKeepTheDocumentOrder()
     {
-        const SocModel model = SocModel::fromJson(Json::parse(referential.toStdString()));
+        const SocModel model = SocModel::fromJson(referential);
         QCOMPARE(model.getKeys(), QStringList({"TELE", "ASS", "PAIE"}));
         const std::optional<SocCategory> tele = model.getCategory(QStringLiteral("TELE"));
         QVERIFY(tele);
@@ -137,7 +137,7 @@ private Q_SLOTS:
 
     void lookupIsCaseSensitive()
     {
-        const SocModel model = SocModel::fromJson(Json::parse(referential.toStdString()));
+        const SocModel model = SocModel::fromJson(referential);
         QVERIFY(model.getCategory(QStringLiteral("ASS")));
         QVERIFY(!model.getCategory(QStringLiteral("ass")));
         QVERIFY(!model.getCategory(QStringLiteral("Ass")));
@@ -171,8 +171,7 @@ private Q_SLOTS:
         QFETCH(QString, lib);
         QFETCH(QString, logo);
         QFETCH(QString, color);
-        const SocModel model =
-            SocModel::fromJson(Json::parse(("{\"G\":" + guide + "}").toStdString()));
+        const SocModel model = SocModel::fromJson("{\"G\":" + guide + "}");
         const std::optional<SocCategory> category = model.getCategory(QStringLiteral("G"));
         QVERIFY(category);
         QCOMPARE(category->lib(), lib);
@@ -199,12 +198,11 @@ private Q_SLOTS:
         // Members out of order and extra ones: toJson writes lib, logo, color.
         const SocModel model = SocModel::fromJson(
             parsed("{'Z':{'color':'#3','extra':1,'lib':'Zèbre'},'A':{'logo':null},'m':{}}"));
-        const Json json = model.toJson();
-        QCOMPARE(QByteArray::fromStdString(json.dump()),
-                 j("{'Z':{'lib':'Zèbre','logo':'','color':'#3'},"
-                   "'A':{'lib':'','logo':'','color':''},"
-                   "'m':{'lib':'','logo':'','color':''}}"));
-        const SocModel back = SocModel::fromJson(json);
+        const std::string json = model.toJson().dump();
+        QCOMPARE(QByteArray::fromStdString(json), j("{'Z':{'lib':'Zèbre','logo':'','color':'#3'},"
+                                                    "'A':{'lib':'','logo':'','color':''},"
+                                                    "'m':{'lib':'','logo':'','color':''}}"));
+        const SocModel back = SocModel::fromJson(QByteArrayView(json));
         QCOMPARE(back.getKeys(), QStringList({"Z", "A", "m"}));
         QVERIFY(back == model);
     }
@@ -225,8 +223,7 @@ private Q_SLOTS:
     void malformedDocumentsAreRefused()
     {
         QFETCH(QByteArray, document);
-        QVERIFY_THROWS_EXCEPTION(ModelError,
-                                 SocModel::fromJson(Json::parse(document.toStdString())));
+        QVERIFY_THROWS_EXCEPTION(ModelError, SocModel::fromJson(document));
 
         // Through the service, an unusable referential clears the one held.
         QByteArray body = referential;

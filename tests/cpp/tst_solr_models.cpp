@@ -1,13 +1,15 @@
-#include "core/json_parse.h"
+#include "core/json_reader.h"
 #include "search/solr_api_response.h"
 #include "support/colliding_keys.h"
 
 #include <QTest>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 
-using orvet::Json;
+using Json = nlohmann::ordered_json;
+using orvet::JsonValue;
 using orvet::ModelError;
 using orvet::SolrApiResponse;
 
@@ -52,7 +54,7 @@ class TestSolrModels : public QObject
 private Q_SLOTS:
     void readsAWholePage()
     {
-        const SolrApiResponse answer = SolrApiResponse::fromJson(page());
+        const SolrApiResponse answer = SolrApiResponse::fromJson(page().dump());
         QCOMPARE(answer.response().numFound(), 3);
         QCOMPARE(answer.response().start(), 0);
         QCOMPARE(answer.response().docs().size(), 3);
@@ -164,7 +166,7 @@ private Q_SLOTS:
         else
             (*target)[key.toStdString()] = Json::parse(replacement.toStdString());
 
-        QVERIFY_THROWS_EXCEPTION(ModelError, SolrApiResponse::fromJson(answer));
+        QVERIFY_THROWS_EXCEPTION(ModelError, SolrApiResponse::fromJson(answer.dump()));
     }
 
     void extraMembersAreIgnoredAndNotWrittenBack()
@@ -172,17 +174,17 @@ private Q_SLOTS:
         Json answer = page();
         answer["response"]["docs"][0]["ordre_i"] = 4;
         answer["response"]["docs"][0]["score"] = 1.5;
-        const SolrApiResponse read = SolrApiResponse::fromJson(answer);
-        const Json written = read.response().docs().first().toJson();
-        QVERIFY(!written.contains("ordre_i"));
-        QVERIFY(!written.contains("score"));
-        QCOMPARE(read, SolrApiResponse::fromJson(page()));
+        const SolrApiResponse read = SolrApiResponse::fromJson(answer.dump());
+        const JsonValue written = read.response().docs().first().toJson();
+        QVERIFY(!written.find("ordre_i"));
+        QVERIFY(!written.find("score"));
+        QCOMPARE(read, SolrApiResponse::fromJson(page().dump()));
     }
 
     void writesMembersInTheirOrder()
     {
-        const SolrApiResponse read = SolrApiResponse::fromJson(page());
-        const Json written = read.toJson();
+        const SolrApiResponse read = SolrApiResponse::fromJson(page().dump());
+        const Json written = Json::parse(read.toJson().dump());
 
         std::vector<std::string> topKeys, responseKeys, hitKeys;
         for (const auto &item : written.items())
@@ -206,8 +208,8 @@ private Q_SLOTS:
 
     void roundTrips()
     {
-        const SolrApiResponse read = SolrApiResponse::fromJson(page());
-        QCOMPARE(SolrApiResponse::fromJson(read.toJson()), read);
+        const SolrApiResponse read = SolrApiResponse::fromJson(page().dump());
+        QCOMPARE(SolrApiResponse::fromJson(read.toJson().dump()), read);
     }
 
     void anEmptyPageIsValid()
@@ -216,19 +218,50 @@ private Q_SLOTS:
         answer["response"]["numFound"] = 45;
         answer["response"]["start"] = 60;
         answer["response"]["docs"] = Json::array();
-        const SolrApiResponse read = SolrApiResponse::fromJson(answer);
+        const SolrApiResponse read = SolrApiResponse::fromJson(answer.dump());
         QCOMPARE(read.response().numFound(), 45);
         QVERIFY(read.response().docs().isEmpty());
+    }
+
+    // Texts are kept as sent, a U+FEFF at the start of one included (a UTF-8
+    // decoder drops it there when it takes it for a byte order mark).
+    void aTextStartingWithU_FEFFKeepsIt()
+    {
+        Json answer = page();
+        answer["response"]["docs"][0]["obj_titr_t"] = "\xef\xbb\xbfTitre";
+        answer["response"]["docs"][1]["obj_titr_t"] = "\\ufeffTitre"; // escaped, as written
+        std::string text = answer.dump();
+        text.replace(text.find("\\\\ufeff"), 7, "\\ufeff");
+        const SolrApiResponse read = SolrApiResponse::fromJson(text);
+        QCOMPARE(read.response().docs()[0].objTitrT(), QStringLiteral("\uFEFFTitre"));
+        QCOMPARE(read.response().docs()[1].objTitrT(), QStringLiteral("\uFEFFTitre"));
+    }
+
+    // A buffer is read in place only when it has room past its end: one whose
+    // allocation starts before its data (bytes taken off the front), or one
+    // of bytes it does not own, reads the same.
+    void readsFromAnyBuffer()
+    {
+        const QByteArray text = QByteArray::fromStdString(page().dump());
+        QByteArray offset = "xxxxxxxx" + text;
+        offset.reserve(offset.size() + 4096);
+        offset.remove(0, 8);
+        const QByteArray foreign = QByteArray::fromRawData(text.constData(), text.size());
+        const SolrApiResponse expected = SolrApiResponse::fromJson(QByteArrayView(text));
+        QCOMPARE(SolrApiResponse::fromJson(offset), expected);
+        QCOMPARE(SolrApiResponse::fromJson(foreign), expected);
+        QCOMPARE(expected.response().docs().size(), 3);
     }
 
     void highlightingDoesNotChangeTheModel()
     {
         Json without = page();
         without.erase("highlighting");
-        QCOMPARE(SolrApiResponse::fromJson(without), SolrApiResponse::fromJson(page()));
+        QCOMPARE(SolrApiResponse::fromJson(without.dump()),
+                 SolrApiResponse::fromJson(page().dump()));
     }
-    // The linear reader gives what Json::parse gives, member order and
-    // duplicate keys included, and refuses what it refuses.
+    // The reader gives what Json::parse gives, member order and duplicate
+    // keys included, and refuses what it refuses (and nesting past 1,000).
     void parseJsonReadsAsJsonParse_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -267,6 +300,9 @@ private Q_SLOTS:
         QTest::newRow("truncated") << QByteArray(R"({"a":[1,2)") << false;
         QTest::newRow("trailing garbage") << QByteArray("{} x") << false;
         QTest::newRow("empty") << QByteArray() << false;
+        // A NUL is no end of text: what follows it is still read, and refused.
+        QTest::newRow("a NUL byte after the document") << QByteArray("{}\0{", 4) << false;
+        QTest::newRow("a NUL byte alone after the document") << QByteArray("[1]\0", 4) << false;
         QTest::newRow("number too large") << QByteArray("1e999") << false;
     }
 
@@ -276,12 +312,13 @@ private Q_SLOTS:
         QFETCH(bool, valid);
         const std::string input = text.toStdString();
         if (!valid) {
-            QVERIFY_THROWS_EXCEPTION(Json::exception, (void)orvet::parseJson(input));
+            QVERIFY_THROWS_EXCEPTION(orvet::JsonSyntaxError, (void)orvet::json::parseValue(text));
             return;
         }
-        const Json linear = orvet::parseJson(input);
-        QCOMPARE(linear.dump(), Json::parse(input).dump());
-        QCOMPARE(orvet::parseJson(QString::fromUtf8(text)).dump(), linear.dump());
+        const std::string read = orvet::json::parseValue(text).dump();
+        QCOMPARE(read, Json::parse(input).dump());
+        QCOMPARE(orvet::json::parseValue(orvet::json::paddedUtf8(QString::fromUtf8(text))).dump(),
+                 read);
     }
 
     // The colliding keys above are what they claim: one value of the
@@ -296,11 +333,12 @@ private Q_SLOTS:
             hashes.insert(std::hash<std::string>{}(key));
         QCOMPARE(hashes.size(), std::size_t(1));
 #endif
-        const Json object = orvet::parseJson(colliding_keys::object(300).toStdString());
-        QCOMPARE(object.size(), std::size_t(300));
+        const JsonValue object = orvet::json::parseValue(colliding_keys::object(300));
+        QVERIFY(object.members());
+        QCOMPARE(object.members()->size(), std::size_t(300));
         for (int i = 0; i < keys.size(); ++i) {
-            QCOMPARE(std::next(object.begin(), i).key(), keys[i]);
-            QCOMPARE(object.at(keys[i]).get<int>(), i);
+            QCOMPARE((*object.members())[std::size_t(i)].first, keys[i]);
+            QVERIFY(*object.find(keys[i]) == JsonValue(i));
         }
     }
 };

@@ -1,6 +1,6 @@
-#include "results/text_blocks.h"
-#include "results/text_finder.h"
-#include "results/text_highlight.h"
+#include "reader/text_blocks.h"
+#include "reader/text_finder.h"
+#include "reader/text_highlight.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>

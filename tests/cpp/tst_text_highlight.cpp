@@ -1,4 +1,4 @@
-#include "results/text_highlight.h"
+#include "reader/text_highlight.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -1,10 +1,8 @@
 // The update manifest as read from its text: the version on offer, the
 // installer's address, and the manifests that cannot be used.
-#include "core/json_fields.h"
 #include "update/update_manifest.h"
 
 #include <QTest>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 using namespace orvet;
@@ -108,14 +106,14 @@ private Q_SLOTS:
         }
     }
 
-    // A document already decoded reads the same way.
+    // The UTF-8 bytes read the same way as the decoded text.
     void fromJson()
     {
-        const Json json = {{"version", "3.0.0"}, {"url", "https://maj.example.org/b.exe"}};
+        const QByteArray json = R"({"version":"3.0.0","url":"https://maj.example.org/b.exe"})";
         QCOMPARE(UpdateManifest::fromJson(json),
                  UpdateManifest(QStringLiteral("3.0.0"),
                                 QStringLiteral("https://maj.example.org/b.exe")));
-        QVERIFY_THROWS_EXCEPTION(UpdateManifest::Error, UpdateManifest::fromJson(Json::array()));
+        QVERIFY_THROWS_EXCEPTION(UpdateManifest::Error, UpdateManifest::fromJson("[]"));
     }
 
     void capIs64KiB() { QCOMPARE(UpdateManifest::maxBytes, 65536); }

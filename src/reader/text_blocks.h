@@ -1,7 +1,7 @@
 #pragma once
 
-#include "results/text_finder.h"
-#include "results/text_highlight.h"
+#include "reader/text_finder.h"
+#include "reader/text_highlight.h"
 
 #include <QAbstractListModel>
 #include <QColor>

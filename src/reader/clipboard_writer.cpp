@@ -1,4 +1,4 @@
-#include "results/clipboard_writer.h"
+#include "reader/clipboard_writer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

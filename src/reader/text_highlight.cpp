@@ -1,6 +1,7 @@
-#include "results/text_highlight.h"
+#include "reader/text_highlight.h"
 
 #include "core/html_entities.h"
+#include "reader/text_units.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -109,11 +110,6 @@ bool isWhiteSpace(char16_t c)
     return QChar::isSpace(c) || c == 0xFEFF;
 }
 
-bool isDroppedMark(char16_t c)
-{
-    return c >= 0x0300 && c <= 0x036F;
-}
-
 // Folds `text` onto `out`; with `origin`, notes for each code unit written
 // where its source character starts in `text`.
 void foldInto(QStringView text, QString &out, QList<qsizetype> *origin)
@@ -137,10 +133,10 @@ void foldInto(QStringView text, QString &out, QList<qsizetype> *origin)
         qsizetype width = 1;
         if (c == 0x00A0) {
             out.append(u' ');
-        } else if (isDroppedMark(c)) {
+        } else if (isCombiningMark(c)) {
             // Combining marks are dropped.
         } else if (QChar::isSurrogate(c)) {
-            if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            if (startsSurrogatePair(text, i)) {
                 if (!folding)
                     folding = &latinFolding();
                 folding->appendFolded(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
@@ -211,22 +207,11 @@ public:
         return bestEnd;
     }
 
-    static bool isWordChar(char16_t c)
-    {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-               c == u'_';
-    }
     static bool isBoundary(QStringView text, qsizetype at)
     {
-        const bool before = at > 0 && isWordChar(text[at - 1].unicode());
-        const bool after = at < text.size() && isWordChar(text[at].unicode());
+        const bool before = at > 0 && isAsciiWordChar(text[at - 1].unicode());
+        const bool after = at < text.size() && isAsciiWordChar(text[at].unicode());
         return before != after;
-    }
-    static char16_t fold(char16_t c)
-    {
-        if (c < 0x80)
-            return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-        return QChar::isSurrogate(c) ? c : char16_t(QChar::toCaseFolded(char32_t(c)));
     }
 
 private:
@@ -238,9 +223,12 @@ private:
 
     void _add(QStringView word, int index)
     {
+        // Compared case folded, as the text is.
+        QString folded = word.toString();
+        caseFold(folded);
         int node = 0;
-        for (const QChar c : word) {
-            const char16_t key = fold(c.unicode());
+        for (const QChar c : std::as_const(folded)) {
+            const char16_t key = c.unicode();
             auto &next = _nodes[size_t(node)].next;
             const auto it = std::find_if(next.begin(), next.end(),
                                          [key](const auto &edge) { return edge.first == key; });
@@ -313,14 +301,12 @@ QString shownText(QStringView text)
 std::pair<qsizetype, qsizetype> FoldedText::sourceSpan(QStringView shown, qsizetype from,
                                                        qsizetype to) const
 {
-    const qsizetype start = origin[from];
-    qsizetype end = origin[to - 1];
-    const bool pair =
-        shown[end].isHighSurrogate() && end + 1 < shown.size() && shown[end + 1].isLowSurrogate();
-    end += pair ? 2 : 1;
-    while (end < shown.size() && isDroppedMark(shown[end].unicode()))
-        ++end;
-    return {start, end};
+    return wholeCharacters(shown, origin[from], origin[to - 1]);
+}
+
+std::pair<qsizetype, qsizetype> wholeCharacters(QStringView shown, qsizetype first, qsizetype last)
+{
+    return {first, characterEnd(shown, last)};
 }
 
 FoldedText foldForMatching(QStringView shown)
@@ -352,20 +338,18 @@ QList<StyledRun> QueryHighlighter::matches(QStringView text) const
     return shownMatches(shownText(text));
 }
 
-QList<StyledRun> QueryHighlighter::shownMatches(QStringView shown) const
+QList<std::pair<qsizetype, qsizetype>> QueryHighlighter::shownSpans(QStringView shown) const
 {
+    QList<std::pair<qsizetype, qsizetype>> spans;
     if (!_words)
-        return {StyledRun{shown.toString(), false}};
+        return spans;
 
     const QueryWords &words = *_words;
     const FoldedText folded = foldForMatching(shown);
     const QString &matched = folded.text;
-    QString caseFolded(matched.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < matched.size(); ++i)
-        caseFolded[i] = QChar(QueryWords::fold(matched[i].unicode()));
+    QString caseFolded = matched;
+    caseFold(caseFolded);
 
-    QList<StyledRun> runs;
-    qsizetype last = 0; // in the shown text
     for (qsizetype at = 0; at < matched.size();) {
         const qsizetype end = words.matchAt(matched, caseFolded, at);
         if (end < 0) {
@@ -375,14 +359,26 @@ QList<StyledRun> QueryHighlighter::shownMatches(QStringView shown) const
         auto [start, stop] = folded.sourceSpan(shown, at, end);
         // Two matches within one character's expansion share that character:
         // the first one draws it.
-        start = std::max(start, last);
-        if (start < stop) {
-            if (last < start)
-                runs.append({shown.sliced(last, start - last).toString(), false});
-            runs.append({shown.sliced(start, stop - start).toString(), true});
-            last = stop;
-        }
+        if (!spans.isEmpty())
+            start = std::max(start, spans.last().second);
+        if (start < stop)
+            spans.append({start, stop});
         at = end;
+    }
+    return spans;
+}
+
+QList<StyledRun> QueryHighlighter::shownMatches(QStringView shown) const
+{
+    if (!_words)
+        return {StyledRun{shown.toString(), false}};
+    QList<StyledRun> runs;
+    qsizetype last = 0;
+    for (const auto &[start, stop] : shownSpans(shown)) {
+        if (last < start)
+            runs.append({shown.sliced(last, start - last).toString(), false});
+        runs.append({shown.sliced(start, stop - start).toString(), true});
+        last = stop;
     }
     if (last < shown.size())
         runs.append({shown.sliced(last).toString(), false});
@@ -427,25 +423,43 @@ void appendHtmlEscaped(QString &out, QStringView text)
     out.append(text.sliced(copied));
 }
 
-QString toStyledText(const QList<StyledRun> &runs)
+namespace {
+
+// Qt Quick's StyledText knows <font color> and <b> but no CSS; rich text
+// reads both as well.
+const QString &highlightOpen()
 {
-    // Qt Quick's StyledText knows <font color> and <b> but no CSS; rich text
-    // reads both as well.
     static const QString open = QStringLiteral("<font color=\"") + QLatin1String(kHighlightColor) +
                                 QStringLiteral("\"><b>");
-    static const QString close = QStringLiteral("</b></font>");
+    return open;
+}
+constexpr QStringView highlightClose = u"</b></font>";
+
+} // namespace
+
+qsizetype styledRunSize(qsizetype size, bool highlighted)
+{
+    return size + (highlighted ? highlightOpen().size() + highlightClose.size() : 0);
+}
+
+void appendStyledRun(QString &out, QStringView text, bool highlighted)
+{
+    if (highlighted)
+        out.append(highlightOpen());
+    appendHtmlEscaped(out, text);
+    if (highlighted)
+        out.append(highlightClose);
+}
+
+QString toStyledText(const QList<StyledRun> &runs)
+{
     qsizetype size = 0;
     for (const StyledRun &run : runs)
-        size += run.text.size() + (run.highlighted ? open.size() + close.size() : 0);
+        size += styledRunSize(run.text.size(), run.highlighted);
     QString out;
     out.reserve(size + size / 16);
-    for (const StyledRun &run : runs) {
-        if (run.highlighted)
-            out.append(open);
-        appendHtmlEscaped(out, run.text);
-        if (run.highlighted)
-            out.append(close);
-    }
+    for (const StyledRun &run : runs)
+        appendStyledRun(out, run.text, run.highlighted);
     return out;
 }
 

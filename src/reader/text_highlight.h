@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/theme_colors.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -18,9 +20,8 @@ struct StyledRun
 };
 
 // The colour of the query's words in titles and texts: the theme's
-// highlight, a blue that reads on white (the lighter Material blue #2196F3
-// reads at 3.1:1 only).
-inline constexpr auto kHighlightColor = "#1565C0";
+// highlight (see controls/theme_colors.h).
+inline constexpr auto kHighlightColor = theme::kHighlight;
 
 // Latin letters lose their accents and other marks (é → e, Ç → C, ø → o),
 // Latin ligatures become letter pairs (œ → oe, ß → ss), a no-break space
@@ -56,7 +57,14 @@ struct FoldedText
     [[nodiscard]] std::pair<qsizetype, qsizetype> sourceSpan(QStringView shown, qsizetype from,
                                                              qsizetype to) const;
 };
+
 [[nodiscard]] FoldedText foldForMatching(QStringView shown);
+
+// The part of `shown` that a match folded from: from `first`, where the
+// source character of its first code unit starts, to the end of the whole
+// character (see characterEnd) that starts at `last`, that of its last one.
+[[nodiscard]] std::pair<qsizetype, qsizetype> wholeCharacters(QStringView shown, qsizetype first,
+                                                              qsizetype last);
 
 // The matching form of a text as received: foldForMatching(shownText(text)).
 // Queries are cleaned with it too.
@@ -78,6 +86,8 @@ public:
     // highlightMatches and highlightShownMatches with this query.
     [[nodiscard]] QList<StyledRun> matches(QStringView text) const;
     [[nodiscard]] QList<StyledRun> shownMatches(QStringView shown) const;
+    // The highlighted parts of a shown text, [start, end), in order and apart.
+    [[nodiscard]] QList<std::pair<qsizetype, qsizetype>> shownSpans(QStringView shown) const;
 
 private:
     QString _query;
@@ -103,5 +113,10 @@ private:
 
 // Appends `text` escaped for styled or rich text: & < > " become references.
 void appendHtmlEscaped(QString &out, QStringView text);
+
+// Appends one run as toStyledText writes it: escaped, and in blue and bold
+// when highlighted. styledRunSize is about what it takes, escapes aside.
+void appendStyledRun(QString &out, QStringView text, bool highlighted);
+[[nodiscard]] qsizetype styledRunSize(qsizetype size, bool highlighted);
 
 } // namespace orvet

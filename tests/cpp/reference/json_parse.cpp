@@ -1,4 +1,4 @@
-#include "core/json_parse.h"
+#include "reference/json_reference.h"
 
 #include <QByteArrayView>
 #include <QHashFunctions>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace orvet {
+namespace orvet::reference {
 
 namespace {
 
@@ -213,4 +213,4 @@ Json parseJson(const QString &text)
     return parseJson(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
-} // namespace orvet
+} // namespace orvet::reference

@@ -1,6 +1,7 @@
-#include "results/text_finder.h"
+#include "reader/text_finder.h"
 
-#include "results/text_highlight.h"
+#include "reader/text_highlight.h"
+#include "reader/text_units.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -9,39 +10,6 @@
 #include <memory>
 
 namespace orvet {
-
-namespace {
-
-bool isDroppedMark(QChar c)
-{
-    return c.unicode() >= 0x0300 && c.unicode() <= 0x036F;
-}
-
-// Simple case folding, code point by code point, as a case-insensitive
-// comparison of QString does it.
-void caseFold(QString &text)
-{
-    QChar *data = text.data();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = data[i];
-        if (c.unicode() < 0x80) {
-            if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-                data[i] = QChar(char16_t(c.unicode() + 32));
-        } else if (c.isHighSurrogate() && i + 1 < n && data[i + 1].isLowSurrogate()) {
-            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, data[i + 1]));
-            if (QChar::requiresSurrogates(folded)) {
-                data[i] = QChar(QChar::highSurrogate(folded));
-                data[i + 1] = QChar(QChar::lowSurrogate(folded));
-            }
-            ++i;
-        } else if (!c.isSurrogate()) {
-            data[i] = c.toCaseFolded();
-        }
-    }
-}
-
-} // namespace
 
 TextFinder::TextFinder(QObject *parent) : QObject(parent) {}
 
@@ -139,7 +107,7 @@ TextFinder::Folding TextFinder::_foldWhole(const QString &text)
     qsizetype last = 0;
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = std::min(text.size(), start + piece);
-        if (end < text.size() && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
+        if (end < text.size() && startsSurrogatePair(text, end - 1))
             ++end;
         const FoldedText folded = foldForMatching(QStringView(text).sliced(start, end - start));
         for (qsizetype k = 0; k < folded.text.size(); ++k) {
@@ -181,16 +149,7 @@ qsizetype TextFinder::_origin(qsizetype folded) const
 
 TextFinder::Span TextFinder::_sourceSpan(qsizetype from, qsizetype to) const
 {
-    // From the start of the character that gave the first code unit to the
-    // end of the one that gave the last, with the marks that follow it.
-    const qsizetype start = _origin(from);
-    qsizetype end = _origin(to - 1);
-    const bool pair =
-        _text[end].isHighSurrogate() && end + 1 < _text.size() && _text[end + 1].isLowSurrogate();
-    end += pair ? 2 : 1;
-    while (end < _text.size() && isDroppedMark(_text[end]))
-        ++end;
-    return {start, end};
+    return wholeCharacters(_text, _origin(from), _origin(to - 1));
 }
 
 void TextFinder::_update()
@@ -206,7 +165,9 @@ void TextFinder::_update()
         for (qsizetype from = _folded.indexOf(word, 0); from >= 0;
              from = _folded.indexOf(word, from + word.size())) {
             const Span span = _sourceSpan(from, from + word.size());
-            // Within one character's expansion ("s" in "ß"): that character once.
+            // Within one character's expansion ("s" in "ß"): that character
+            // once, as one occurrence (the highlighting, which draws words
+            // rather than counts them, keeps the rest of the second).
             if (_matches.isEmpty() || _matches.last().second <= span.first)
                 _matches.append(span);
         }

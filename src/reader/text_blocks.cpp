@@ -1,6 +1,7 @@
-#include "results/text_blocks.h"
+#include "reader/text_blocks.h"
 
-#include "results/text_finder.h"
+#include "reader/text_finder.h"
+#include "reader/text_units.h"
 
 #include <algorithm>
 
@@ -11,27 +12,13 @@ namespace {
 bool isAsciiPunctuation(QChar c)
 {
     const char16_t u = c.unicode();
-    const bool word = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
-                      (u >= u'0' && u <= u'9') || u == u'_';
-    return u > u' ' && u < 0x7F && !word;
+    return u > u' ' && u < 0x7F && !isAsciiWordChar(u);
 }
 
 bool isSentenceEnd(QChar c)
 {
     const char16_t u = c.unicode();
     return u == u'.' || u == u'!' || u == u'?' || u == u':' || u == u';' || u == 0x2026;
-}
-
-// Whether a block may start at `at`: not inside a surrogate pair, and not on
-// a combining mark (which belongs to the character before it).
-bool wholeCharacterAt(QStringView text, qsizetype at)
-{
-    if (at <= 0 || at >= text.size())
-        return true;
-    if (text[at].isLowSurrogate() && text[at - 1].isHighSurrogate())
-        return false;
-    const char16_t u = text[at].unicode();
-    return !(u >= 0x0300 && u <= 0x036F);
 }
 
 // The next cut after `from`, for blocks of about `target` code units.
@@ -63,16 +50,9 @@ qsizetype nextCut(QStringView text, qsizetype from, qsizetype target)
             return i;
     }
     qsizetype cut = most;
-    while (cut < n && !wholeCharacterAt(text, cut))
+    while (cut < n && !isCharacterBoundary(text, cut))
         ++cut;
     return cut;
-}
-
-const QString &highlightOpen()
-{
-    static const QString open = QStringLiteral("<font color=\"") + QLatin1String(kHighlightColor) +
-                                QStringLiteral("\"><b>");
-    return open;
 }
 
 } // namespace
@@ -126,11 +106,7 @@ QString styledWithMarks(QStringView text, const QList<std::pair<qsizetype, qsize
                    QLatin1String(marks[mark].current ? TextFinder::currentColor
                                                      : TextFinder::matchColor) +
                    QStringLiteral("\">");
-        if (isHighlighted)
-            out += highlightOpen();
-        appendHtmlEscaped(out, text.sliced(start, end - start));
-        if (isHighlighted)
-            out += QStringLiteral("</b></font>");
+        appendStyledRun(out, text.sliced(start, end - start), isHighlighted);
         if (isMarked)
             out += QStringLiteral("</span>");
     }
@@ -300,13 +276,7 @@ QString TextBlockModel::styledBlock(int block) const
         return {};
     const qsizetype start = _starts[block];
     const QStringView shown = QStringView(_text).sliced(start, _shownEnd(block) - start);
-    QList<std::pair<qsizetype, qsizetype>> highlighted;
-    qsizetype at = 0;
-    for (const StyledRun &run : _highlighter.shownMatches(shown)) {
-        if (run.highlighted)
-            highlighted.append({at, at + run.text.size()});
-        at += run.text.size();
-    }
+    const QList<std::pair<qsizetype, qsizetype>> highlighted = _highlighter.shownSpans(shown);
     QList<TextMark> marks;
     if (_finder) {
         const auto [first, last] = _finder->matchesIn(start, start + shown.size());
