@@ -164,6 +164,33 @@ int main(int argc, char **argv)
             expansion->setExpandedCard(QString::fromUtf8(type), false);
     }
 
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> changedAt{-1};
+    std::atomic<qint64> frameAt{-1};
+    // The process's CPU time at the change and at the frame: the work done,
+    // without the waits for a core on a loaded machine.
+    std::atomic<qint64> changedCpu{-1};
+    std::atomic<qint64> frameCpu{-1};
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    // The change under measure: the hit list reaching `expected` hits, or
+    // whatever the step marks itself. Told before the page's models hear of
+    // it (connected before the page is made): what they do with the new
+    // hits is part of the cost.
+    qsizetype expected = -1;
+    const auto changed = [&] {
+        if (recherche->documents().size() == expected && changedAt < 0) {
+            changedAt = clock.nsecsElapsed();
+            changedCpu = cpuNow();
+        }
+    };
+    QObject::connect(recherche, &RechercheController::documentsReplaced, recherche, changed);
+    QObject::connect(recherche, &RechercheController::documentsAppended, recherche, changed);
+
     QQuickView view;
     QTemporaryDir cache;
     QQuickItem *root = showResultsPage(view, cache.path(), QSize(1280, 640));
@@ -180,28 +207,6 @@ int main(int argc, char **argv)
         spin(20);
     spin(300);
 
-    QElapsedTimer clock;
-    clock.start();
-    std::atomic<qint64> changedAt{-1};
-    std::atomic<qint64> frameAt{-1};
-    // The process's CPU time at the change and at the frame: the work done,
-    // without the waits for a core on a loaded machine.
-    std::atomic<qint64> changedCpu{-1};
-    std::atomic<qint64> frameCpu{-1};
-    auto cpuNow = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-    };
-    // The change under measure: the hit list reaching `expected` hits, or
-    // whatever the step marks itself.
-    qsizetype expected = -1;
-    QObject::connect(recherche, &RechercheController::documentsChanged, recherche, [&] {
-        if (recherche->documents().size() == expected && changedAt < 0) {
-            changedAt = clock.nsecsElapsed();
-            changedCpu = cpuNow();
-        }
-    });
     // The frame is rendered: afterRendering, since the software render loop
     // of the offscreen platform swaps nothing. Emitted on the render thread
     // with the threaded render loop.

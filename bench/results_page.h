@@ -29,7 +29,8 @@ inline QQuickItem *showResultsPage(QQuickView &view, const QString &cacheDirecto
     auto *component = new QQmlComponent(view.engine(), &view);
     component->setData("import QtQuick\nimport Orvet\n"
                        "Rectangle { color: Theme.frame; WidgetReponsesTrouves { objectName: "
-                       "\"page\"; anchors.fill: parent } }",
+                       "\"page\"; anchors.fill: parent; search: RechercheController; "
+                       "guides: SocInfoController; fullSizeWidth: width } }",
                        QUrl(QStringLiteral("qrc:/bench/Root.qml")));
     auto *root = qobject_cast<QQuickItem *>(component->create());
     if (!root) {

@@ -246,8 +246,30 @@ Item {
     // the rows are there.
     readonly property bool _loading: search.isLoading
     on_LoadingChanged: {
-        if (!_loading)
+        if (!_loading) {
+            _rowsReleased = false
             announceTimer.restart()
+        } else if (!_isLoadingMore) {
+            // (Qt.callLater is a method; this qmllint cannot tell.)
+            // qmllint disable type
+            Qt.callLater(_releaseRowsSoon)
+            // qmllint enable type
+        }
+    }
+    // While a new search is on its way its answer will replace every row:
+    // the hidden rows go in the wait for the server rather than between the
+    // answer and its frame; a further page keeps them. Two turns of the
+    // event loop later, so that the request, started by an event posted
+    // meanwhile, is out first (a Timer would wait for the next animation
+    // tick, often after the answer).
+    property bool _rowsReleased: false
+    function _releaseRowsSoon() {
+        // qmllint disable type
+        Qt.callLater(_releaseRows)
+        // qmllint enable type
+    }
+    function _releaseRows() {
+        _rowsReleased = _loading && !_isLoadingMore
     }
     Timer {
         id: announceTimer
@@ -344,7 +366,7 @@ Item {
                 // The cards give way to the progress indicator while a page
                 // is on its way; they are kept, not rebuilt.
                 visible: !view.search.isLoading
-                model: resultsModel
+                model: view._rowsReleased ? null : resultsModel
                 cardAnimating: view._cardAnimating
 
                 onUpFromTop: {
