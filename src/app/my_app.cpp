@@ -114,14 +114,21 @@ bool MyApp::start()
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml")));
     if (view->status() == QQuickView::Error)
         return false;
-    // The user's global shortcut brings the window to the user.
-    _shortcut = std::make_unique<GlobalShortcut>();
-    QObject::connect(_shortcut.get(), &GlobalShortcut::activated, _shortcut.get(),
-                     [this, shortcut = _shortcut.get()] {
-                         summonWindow(_windowManager, *shortcut, *_controllers.parametre,
-                                      *_controllers.update);
-                     });
-    _shortcut->setSequence(GlobalShortcut::configuredSequence());
+    // The user's global shortcut brings the window to the user. Grabbed once
+    // the first frame is on the screen: the preference read and the window
+    // system's round trips of the grab are nothing that frame needs.
+    QObject::connect(
+        view, &QQuickWindow::frameSwapped, view,
+        [this] {
+            _shortcut = std::make_unique<GlobalShortcut>();
+            QObject::connect(_shortcut.get(), &GlobalShortcut::activated, _shortcut.get(),
+                             [this, shortcut = _shortcut.get()] {
+                                 summonWindow(_windowManager, *shortcut, *_controllers.parametre,
+                                              *_controllers.update);
+                             });
+            _shortcut->setSequence(GlobalShortcut::configuredSequence());
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;
 }
 
