@@ -20,7 +20,6 @@
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QSettings>
 #include <QTimer>
@@ -74,8 +73,11 @@ void MyApp::configureApplication()
     const QLocale french(QLocale::French, QLocale::France);
     QLocale::setDefault(french);
     installToolkitTranslations(french);
-    // Material, light, blue: the rest comes from qtquickcontrols2.conf.
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Material, light, blue (the rest comes from qtquickcontrols2.conf),
+    // whatever style the user's environment names: set as that variable
+    // rather than through QQuickStyle, whose library and the templates' under
+    // it would otherwise load before the first frame, which shows no control.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
     QCoro::Qml::registerTypes();
 }
 
