@@ -19,6 +19,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QSettings>
@@ -28,6 +29,11 @@
 namespace orvet {
 
 namespace {
+QUrl homeView()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml"));
+}
+
 void installToolkitTranslations(const QLocale &locale)
 {
     const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -81,12 +87,24 @@ void MyApp::configureApplication()
     QCoro::Qml::registerTypes();
 }
 
+void MyApp::prepareHomeView(QuickWindowManager &windowManager)
+{
+    QQuickView *view = windowManager.view();
+    QQmlEngine *engine = view->engine();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->setUiLanguage(QStringLiteral("fr_FR"));
+    // Read only: the engine's loading thread resolves the imports and loads
+    // the compiled code while this thread makes the native window (unmapped),
+    // reads the .env and makes the services. start() finds the home view
+    // read, or waits for the rest; nothing is built before then.
+    new QQmlComponent(engine, homeView(), QQmlComponent::Asynchronous, view);
+    view->create();
+}
+
 bool MyApp::start()
 {
     QQuickView *view = _windowManager.view();
     QQmlEngine *engine = view->engine();
-    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine->setUiLanguage(QStringLiteral("fr_FR"));
     LogoImageProvider::install(engine, *_network); // the guides' logos, kept on disk
     // The window's name for assistive technology and the task switcher.
     view->setTitle(QStringLiteral("Orvet - Le Gentleman Passeur"));
@@ -113,7 +131,7 @@ bool MyApp::start()
     // replaces it: given back to the system when the views have let go.
     QObject::connect(_controllers.recherche, &RechercheController::documentsReplaced, &_freedMemory,
                      &FreedMemoryRelease::schedule);
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml")));
+    view->setSource(homeView());
     if (view->status() == QQuickView::Error)
         return false;
     // The user's global shortcut brings the window to the user. Grabbed once
