@@ -36,9 +36,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORVET_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The shared libraries are found by dpkg-shlibdeps; the QML modules, the X11
-# platform plugin and the French translations of the toolkit are loaded at
-# run time and are named here.
+# platform plugin, the French translations of the toolkit and Qt Quick
+# Controls' library (which comes with the style, after the first frame) are loaded
+# at run time and are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
+    "qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qt6-qpa-plugins, libqt6svg6, libqt6quickcontrols2-6, qt6-translations-l10n")
 include(CPack)

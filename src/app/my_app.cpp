@@ -19,8 +19,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QSettings>
 #include <QTimer>
@@ -29,6 +29,11 @@
 namespace orvet {
 
 namespace {
+QUrl homeView()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml"));
+}
+
 void installToolkitTranslations(const QLocale &locale)
 {
     const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -74,17 +79,32 @@ void MyApp::configureApplication()
     const QLocale french(QLocale::French, QLocale::France);
     QLocale::setDefault(french);
     installToolkitTranslations(french);
-    // Material, light, blue: the rest comes from qtquickcontrols2.conf.
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Material, light, blue (the rest comes from qtquickcontrols2.conf),
+    // whatever style the user's environment names: set as that variable
+    // rather than through QQuickStyle, whose library and the templates' under
+    // it would otherwise load before the first frame, which shows no control.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
     QCoro::Qml::registerTypes();
+}
+
+void MyApp::prepareHomeView(QuickWindowManager &windowManager)
+{
+    QQuickView *view = windowManager.view();
+    QQmlEngine *engine = view->engine();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->setUiLanguage(QStringLiteral("fr_FR"));
+    // Read only: the engine's loading thread resolves the imports and loads
+    // the compiled code while this thread makes the native window (unmapped),
+    // reads the .env and makes the services. start() finds the home view
+    // read, or waits for the rest; nothing is built before then.
+    new QQmlComponent(engine, homeView(), QQmlComponent::Asynchronous, view);
+    view->create();
 }
 
 bool MyApp::start()
 {
     QQuickView *view = _windowManager.view();
     QQmlEngine *engine = view->engine();
-    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine->setUiLanguage(QStringLiteral("fr_FR"));
     LogoImageProvider::install(engine, *_network); // the guides' logos, kept on disk
     // The window's name for assistive technology and the task switcher.
     view->setTitle(QStringLiteral("Orvet - Le Gentleman Passeur"));
@@ -111,17 +131,24 @@ bool MyApp::start()
     // replaces it: given back to the system when the views have let go.
     QObject::connect(_controllers.recherche, &RechercheController::documentsReplaced, &_freedMemory,
                      &FreedMemoryRelease::schedule);
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Orvet/PasseurAgent.qml")));
+    view->setSource(homeView());
     if (view->status() == QQuickView::Error)
         return false;
-    // The user's global shortcut brings the window to the user.
-    _shortcut = std::make_unique<GlobalShortcut>();
-    QObject::connect(_shortcut.get(), &GlobalShortcut::activated, _shortcut.get(),
-                     [this, shortcut = _shortcut.get()] {
-                         summonWindow(_windowManager, *shortcut, *_controllers.parametre,
-                                      *_controllers.update);
-                     });
-    _shortcut->setSequence(GlobalShortcut::configuredSequence());
+    // The user's global shortcut brings the window to the user. Grabbed once
+    // the first frame is on the screen: the preference read and the window
+    // system's round trips of the grab are nothing that frame needs.
+    QObject::connect(
+        view, &QQuickWindow::frameSwapped, view,
+        [this] {
+            _shortcut = std::make_unique<GlobalShortcut>();
+            QObject::connect(_shortcut.get(), &GlobalShortcut::activated, _shortcut.get(),
+                             [this, shortcut = _shortcut.get()] {
+                                 summonWindow(_windowManager, *shortcut, *_controllers.parametre,
+                                              *_controllers.update);
+                             });
+            _shortcut->setSequence(GlobalShortcut::configuredSequence());
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;
 }
 

@@ -77,6 +77,11 @@ public:
     // toolkit's French translations and the style.
     static void configureApplication();
 
+    // Before the services and the controllers are made: starts reading the
+    // home view in the engine of `windowManager`'s window and makes its
+    // native window, so that the first frame waits on neither after them.
+    static void prepareHomeView(QuickWindowManager &windowManager);
+
     // Builds the graph and loads the home view into the window; false when
     // the view cannot be built.
     bool start();

@@ -56,6 +56,7 @@ int runWithApplication()
     // 2. Prepare the window, the one the whole program has.
     QuickWindowManager windowManager;
     QCoro::waitFor(initWindowsManager(windowManager));
+    MyApp::prepareHomeView(windowManager);
 
     // 3. Load the environment file; start-up stops here without it.
     if (!loadEnvironment()) {
