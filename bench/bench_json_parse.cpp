@@ -9,7 +9,7 @@
 //
 //   bench_json_parse [repetitions (at least 9)] [part of a row's name]
 
-#include "core/http_text.h"
+#include "core/http_transfer.h"
 #include "core/json_reader.h"
 #include "guides/soc_model.h"
 #include "search/solr_api_client.h"
@@ -134,7 +134,7 @@ void readAnswer(const QByteArray &body)
 void readGuides(const QByteArray &body)
 {
     const std::optional<QString> text =
-        orvet::http_text::decodeBody(body, "application/json; charset=utf-8");
+        orvet::http_transfer::decodeBody(body, "application/json; charset=utf-8");
     (void)orvet::SocModel::fromJson(QStringView(*text));
 }
 

@@ -1,7 +1,7 @@
 #include "guides/logo_images.h"
 
 #include "core/detached.h"
-#include "core/http_text.h"
+#include "core/http_transfer.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -134,25 +134,26 @@ private:
         const std::shared_ptr<LogoStore> self = shared_from_this(); // alive until it ends
         // A named argument: g++ 12 destroys a braced temporary passed by
         // value to a coroutine twice.
-        http_text::Limits limits{http_text::Deadlines::standard(), kMaximumPictureBytes, {}};
-        const http_text::BytesReply answer =
-            co_await http_text::getBytes(_network, QNetworkRequest(url), std::move(limits));
+        http_transfer::Limits limits{
+            http_transfer::Deadlines::standard(), kMaximumPictureBytes, {}};
+        const http_transfer::BytesReply answer =
+            co_await http_transfer::getBytes(_network, QNetworkRequest(url), std::move(limits));
         const Fetched fetched = _result(url, answer);
         for (const std::shared_ptr<Delivery> &waiter : _waiting.take(url))
             waiter->deliver(fetched);
     }
 
-    Fetched _result(const QUrl &url, const http_text::BytesReply &answer)
+    Fetched _result(const QUrl &url, const http_transfer::BytesReply &answer)
     {
-        const http_text::TextReply &reply = answer.reply;
+        const http_transfer::TextReply &reply = answer.reply;
         if (reply.complete && reply.status >= 200 && reply.status < 300) {
             if (!isReadablePicture(answer.body))
                 return {{}, unreadable()}; // neither kept nor shown
             _keep(url, answer.body);
             return {answer.body, {}};
         }
-        if (reply.outcome == http_text::Outcome::TooLarge ||
-            reply.outcome == http_text::Outcome::InflatedTooLarge)
+        if (reply.outcome == http_transfer::Outcome::TooLarge ||
+            reply.outcome == http_transfer::Outcome::InflatedTooLarge)
             return {{},
                     QStringLiteral("Logo trop volumineux (plus de %1 Kio)")
                         .arg(kMaximumPictureBytes / 1024)};

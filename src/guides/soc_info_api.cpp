@@ -1,7 +1,7 @@
 #include "guides/soc_info_api.h"
 
 #include "build_settings.h"
-#include "core/http_text.h"
+#include "core/http_transfer.h"
 #include "core/json_value.h"
 #include "core/network.h"
 
@@ -10,12 +10,13 @@
 
 namespace orvet {
 
-SocInfoApi::SocInfoApi(QNetworkAccessManager &network, QUrl root, http_text::Deadlines deadlines)
+SocInfoApi::SocInfoApi(QNetworkAccessManager &network, QUrl root,
+                       http_transfer::Deadlines deadlines)
     : _network(&network), _root(std::move(root)), _deadlines(deadlines)
 {
 }
 
-SocInfoApi::SocInfoApi(QUrl root, http_text::Deadlines deadlines)
+SocInfoApi::SocInfoApi(QUrl root, http_transfer::Deadlines deadlines)
     : _ownNetwork(makeNetworkAccess()), _network(_ownNetwork.get()), _root(std::move(root)),
       _deadlines(deadlines)
 {
@@ -45,9 +46,9 @@ QCoro::Task<std::optional<SocModel>> SocInfoApi::fetchSocInfo() const
 
         // A named argument: g++ 12 destroys a braced temporary passed by
         // value to a coroutine twice.
-        http_text::Limits limits{_deadlines, kMaxAnswerBytes, {}};
-        const http_text::TextReply reply =
-            co_await http_text::getText(*_network, QNetworkRequest(url), std::move(limits));
+        http_transfer::Limits limits{_deadlines, kMaxAnswerBytes, {}};
+        const http_transfer::TextReply reply =
+            co_await http_transfer::getText(*_network, QNetworkRequest(url), std::move(limits));
         if (reply.status != 200 || !reply.complete || !reply.text)
             co_return std::nullopt;
         co_return SocModel::fromJson(QStringView(*reply.text));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http_text.h"
+#include "core/http_transfer.h"
 #include "guides/soc_model.h"
 
 #include <QCoroTask>
@@ -23,10 +23,10 @@ public:
     // the program's network access, which must outlive this service;
     // `deadlines` bound each fetch.
     SocInfoApi(QNetworkAccessManager &network, QUrl root,
-               http_text::Deadlines deadlines = http_text::Deadlines::standard());
+               http_transfer::Deadlines deadlines = http_transfer::Deadlines::standard());
     // A service used on its own, with a network access of its own.
     explicit SocInfoApi(QUrl root,
-                        http_text::Deadlines deadlines = http_text::Deadlines::standard());
+                        http_transfer::Deadlines deadlines = http_transfer::Deadlines::standard());
     ~SocInfoApi();
 
     // The build's portal server.
@@ -39,14 +39,14 @@ public:
 
     [[nodiscard]] QUrl requestUrl() const;
 
-    [[nodiscard]] const http_text::Deadlines &deadlines() const { return _deadlines; }
-    void setDeadlines(http_text::Deadlines deadlines) { _deadlines = deadlines; }
+    [[nodiscard]] const http_transfer::Deadlines &deadlines() const { return _deadlines; }
+    void setDeadlines(http_transfer::Deadlines deadlines) { _deadlines = deadlines; }
 
 private:
     std::unique_ptr<QNetworkAccessManager> _ownNetwork; // only for a service used on its own
     QNetworkAccessManager *_network;
     QUrl _root;
-    http_text::Deadlines _deadlines;
+    http_transfer::Deadlines _deadlines;
 };
 
 } // namespace orvet

@@ -55,15 +55,15 @@ QCoro::Task<> RechercheController::fetchData(QString query, std::optional<qint64
     // change what is shown: an older answer arriving late is dropped. A new
     // search also stops the previous new search still on the wire, so that
     // stuck requests never pile up on the server's connections.
-    std::shared_ptr<http_text::AbortHandle> abort;
+    std::shared_ptr<http_transfer::AbortHandle> abort;
     quint64 page = 0;
     if (!start) {
         ++_generation;
         _pending = 0;
         _newSearchInFlight = true;
         _pageInFlight = 0;
-        abort = std::make_shared<http_text::AbortHandle>();
-        if (const std::shared_ptr<http_text::AbortHandle> previous =
+        abort = std::make_shared<http_transfer::AbortHandle>();
+        if (const std::shared_ptr<http_transfer::AbortHandle> previous =
                 std::exchange(_newSearchAbort, abort))
             previous->abort();
     } else {

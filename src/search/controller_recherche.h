@@ -175,7 +175,7 @@ private:
     // are still running, and how to stop its first-page request.
     quint64 _generation = 0;
     int _pending = 0;
-    std::shared_ptr<http_text::AbortHandle> _newSearchAbort;
+    std::shared_ptr<http_transfer::AbortHandle> _newSearchAbort;
     // The new search whose first page is still awaited, and the one page
     // asked for since (0: none), so that no page is asked for twice.
     bool _newSearchInFlight = false;

@@ -2,7 +2,7 @@
 
 #include "build_settings.h"
 #include "core/env_file.h"
-#include "core/http_text.h"
+#include "core/http_transfer.h"
 #include "core/json_reader.h"
 #include "core/network.h"
 
@@ -12,13 +12,13 @@
 namespace orvet {
 
 SolrApiClient::SolrApiClient(QNetworkAccessManager &network, const Environment &environment,
-                             QUrl root, http_text::Deadlines deadlines)
+                             QUrl root, http_transfer::Deadlines deadlines)
     : _network(&network), _environment(&environment), _root(std::move(root)), _deadlines(deadlines)
 {
 }
 
 SolrApiClient::SolrApiClient(const Environment &environment, QUrl root,
-                             http_text::Deadlines deadlines)
+                             http_transfer::Deadlines deadlines)
     : _ownNetwork(makeNetworkAccess()), _network(_ownNetwork.get()), _environment(&environment),
       _root(std::move(root)), _deadlines(deadlines)
 {
@@ -62,13 +62,13 @@ QUrl SolrApiClient::requestUrl(const QString &query, std::optional<qint64> start
 
 SolrApiResponse SolrApiClient::readAnswer(const QByteArray &body, const QByteArray &contentType)
 {
-    const QByteArray charset = http_text::charsetOf(contentType);
+    const QByteArray charset = http_transfer::charsetOf(contentType);
     if (charset == "utf-8" || charset == "utf8") {
         // The JSON reader checks UTF-8 itself (a malformed byte is a syntax
         // error), so the bytes need no copy into UTF-16 and back.
         return SolrApiResponse::fromJson(body);
     }
-    const std::optional<QString> text = http_text::decodeBody(body, contentType);
+    const std::optional<QString> text = http_transfer::decodeBody(body, contentType);
     if (!text)
         throw ModelError("the answer is not valid in its character set");
     return SolrApiResponse::fromJson(json::paddedUtf8(*text));
@@ -77,7 +77,7 @@ SolrApiResponse SolrApiClient::readAnswer(const QByteArray &body, const QByteArr
 QCoro::Task<std::optional<SolrApiResponse>>
 SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
                                  SearchFailureInfo *failure,
-                                 std::shared_ptr<http_text::AbortHandle> abort) const
+                                 std::shared_ptr<http_transfer::AbortHandle> abort) const
 {
     auto fail = [failure](SearchFailure kind, int status = 0) {
         if (failure)
@@ -103,11 +103,11 @@ SolrApiClient::fetchSolrResponse(QString query, std::optional<qint64> start,
 
     // A named argument: g++ 12 destroys a braced temporary passed by value to a
     // coroutine twice.
-    http_text::Limits limits{_deadlines, kMaxAnswerBytes, std::move(abort)};
-    const http_text::BytesReply received =
-        co_await http_text::getBytes(*_network, request, std::move(limits));
-    const http_text::TextReply &reply = received.reply;
-    using http_text::Outcome;
+    http_transfer::Limits limits{_deadlines, kMaxAnswerBytes, std::move(abort)};
+    const http_transfer::BytesReply received =
+        co_await http_transfer::getBytes(*_network, request, std::move(limits));
+    const http_transfer::TextReply &reply = received.reply;
+    using http_transfer::Outcome;
     switch (reply.outcome) {
     case Outcome::Complete:
         break;

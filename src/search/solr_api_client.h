@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http_text.h"
+#include "core/http_transfer.h"
 #include "search/solr_api_response.h"
 
 #include <QCoroTask>
@@ -56,10 +56,10 @@ public:
     // credentials, both kept by whoever made this client and outliving it;
     // `deadlines` bound every request.
     SolrApiClient(QNetworkAccessManager &network, const Environment &environment, QUrl root,
-                  http_text::Deadlines deadlines = http_text::Deadlines::standard());
+                  http_transfer::Deadlines deadlines = http_transfer::Deadlines::standard());
     // A client used on its own, with a network access of its own.
     SolrApiClient(const Environment &environment, QUrl root,
-                  http_text::Deadlines deadlines = http_text::Deadlines::standard());
+                  http_transfer::Deadlines deadlines = http_transfer::Deadlines::standard());
     ~SolrApiClient();
 
     // The build's search server.
@@ -72,16 +72,16 @@ public:
     QCoro::Task<std::optional<SolrApiResponse>>
     fetchSolrResponse(QString query, std::optional<qint64> start = std::nullopt,
                       SearchFailureInfo *failure = nullptr,
-                      std::shared_ptr<http_text::AbortHandle> abort = nullptr) const;
+                      std::shared_ptr<http_transfer::AbortHandle> abort = nullptr) const;
 
     // The answer model from the body as received: read in the character set
-    // its Content-Type names (see http_text::decodeBody), straight from the
+    // its Content-Type names (see http_transfer::decodeBody), straight from the
     // bytes when that is UTF-8. Throws on text that is not valid in that
     // character set, on bad JSON and on a wrong shape.
     static SolrApiResponse readAnswer(const QByteArray &body, const QByteArray &contentType);
 
-    [[nodiscard]] const http_text::Deadlines &deadlines() const { return _deadlines; }
-    void setDeadlines(http_text::Deadlines deadlines) { _deadlines = deadlines; }
+    [[nodiscard]] const http_transfer::Deadlines &deadlines() const { return _deadlines; }
+    void setDeadlines(http_transfer::Deadlines deadlines) { _deadlines = deadlines; }
 
     // The exact request URL for a query and start offset.
     [[nodiscard]] QUrl requestUrl(const QString &query, std::optional<qint64> start) const;
@@ -91,7 +91,7 @@ private:
     QNetworkAccessManager *_network;
     const Environment *_environment;
     QUrl _root;
-    http_text::Deadlines _deadlines;
+    http_transfer::Deadlines _deadlines;
 };
 
 } // namespace orvet

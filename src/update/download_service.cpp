@@ -1,6 +1,6 @@
 #include "update/download_service.h"
 
-#include "core/http_text.h"
+#include "core/http_transfer.h"
 #include "update/installer_file.h"
 #include "update/update_error.h"
 #include "update/update_manifest.h"
@@ -80,12 +80,12 @@ DownloadService::DownloadService(std::function<QNetworkAccessManager &()> networ
 
 QCoro::Task<std::optional<QString>> DownloadService::fetchManifest(QUrl url)
 {
-    http_text::Limits limits;
+    http_transfer::Limits limits;
     limits.deadlines.total = _timeouts.manifest;
     limits.maxBytes = UpdateManifest::maxBytes;
-    const http_text::BytesReply answer =
-        co_await http_text::getBytes(_network(), QNetworkRequest(url), std::move(limits));
-    const http_text::TextReply &reply = answer.reply;
+    const http_transfer::BytesReply answer =
+        co_await http_transfer::getBytes(_network(), QNetworkRequest(url), std::move(limits));
+    const http_transfer::TextReply &reply = answer.reply;
 
     // Another status than 200 (after the redirections the network layer
     // follows) publishes nothing, whatever its body.
@@ -94,10 +94,10 @@ QCoro::Task<std::optional<QString>> DownloadService::fetchManifest(QUrl url)
     if (reply.timedOut)
         throw UpdateError(QStringLiteral("le serveur de mise à jour n’a pas répondu en %1")
                               .arg(secondsText(_timeouts.manifest)));
-    if (reply.outcome == http_text::Outcome::TooLarge)
+    if (reply.outcome == http_transfer::Outcome::TooLarge)
         throw UpdateError(QStringLiteral("le manifeste est trop long (plus de %1 Ko)")
                               .arg(UpdateManifest::maxBytes / 1024));
-    if (reply.outcome == http_text::Outcome::InflatedTooLarge)
+    if (reply.outcome == http_transfer::Outcome::InflatedTooLarge)
         throw UpdateError(
             QStringLiteral("le manifeste est trop long une fois décompressé (plus de %1 Ko)")
                 .arg(UpdateManifest::maxBytes / 1024));
@@ -106,7 +106,7 @@ QCoro::Task<std::optional<QString>> DownloadService::fetchManifest(QUrl url)
             QStringLiteral("serveur de mise à jour injoignable (%1)").arg(reply.errorString));
     if (!reply.complete)
         throw UpdateError(QStringLiteral("réponse interrompue (%1)").arg(reply.errorString));
-    std::optional<QString> text = http_text::decodeBody(answer.body, answer.contentType);
+    std::optional<QString> text = http_transfer::decodeBody(answer.body, answer.contentType);
     if (!text)
         throw UpdateError(
             QStringLiteral("le manifeste n’est pas lisible dans le jeu de caractères annoncé"));
@@ -119,7 +119,7 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, Instal
     if (_downloading)
         throw UpdateError(QStringLiteral("un téléchargement est déjà en cours"));
     _downloading = true;
-    const auto abort = std::make_shared<http_text::AbortHandle>();
+    const auto abort = std::make_shared<http_transfer::AbortHandle>();
     _abort = abort;
     const auto finished = qScopeGuard([this] {
         _downloading = false;
@@ -143,7 +143,7 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, Instal
     request.setRawHeader("Accept-Encoding", "identity");
     // Silence gets the same time before the headers and between pieces; the
     // whole download its floor, or the time its announced size takes.
-    http_text::Limits limits;
+    http_transfer::Limits limits;
     limits.deadlines = {_timeouts.stall, _timeouts.stall, installerDeadline(-1, _timeouts)};
     limits.maxBytes = _maxInstallerBytes;
     limits.abort = abort;
@@ -151,28 +151,29 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, Instal
         return installerDeadline(announced, timeouts);
     };
     // Unbuffered: each piece goes to the file as it comes.
-    http_text::BodySink sink = [&file](const char *data, qint64 size) {
+    http_transfer::BodySink sink = [&file](const char *data, qint64 size) {
         return file.write(data, size);
     };
-    const http_text::TextReply reply = co_await http_text::getStreamed(
+    const http_transfer::TextReply reply = co_await http_transfer::getStreamed(
         _network(), std::move(request), std::move(limits), std::move(sink), std::move(progress));
 
     // A cancel wins over whatever else ended the transfer meanwhile.
     if (abort->isAborted())
         co_return Outcome::Cancelled;
     switch (reply.outcome) {
-    case http_text::Outcome::TimedOut: {
-        const http_text::MissedDeadline missed = reply.missed.value_or(http_text::MissedDeadline{});
-        if (missed.which == http_text::Deadline::Total)
+    case http_transfer::Outcome::TimedOut: {
+        const http_transfer::MissedDeadline missed =
+            reply.missed.value_or(http_transfer::MissedDeadline{});
+        if (missed.which == http_transfer::Deadline::Total)
             throw UpdateError(QStringLiteral("le téléchargement n’a pas abouti en %1")
                                   .arg(durationText(missed.after)));
         throw UpdateError(
             QStringLiteral("aucune donnée reçue pendant %1").arg(secondsText(missed.after)));
     }
-    case http_text::Outcome::WriteFailed:
+    case http_transfer::Outcome::WriteFailed:
         throw UpdateError(
             QStringLiteral("impossible d’écrire %1 (%2)").arg(file.path(), file.errorString()));
-    case http_text::Outcome::TooLarge:
+    case http_transfer::Outcome::TooLarge:
         if (reply.announcedBytes > _maxInstallerBytes)
             throw UpdateError(
                 QStringLiteral("le programme d’installation annoncé est trop "
@@ -183,7 +184,7 @@ QCoro::Task<DownloadService::Outcome> DownloadService::download(QUrl url, Instal
                                              "téléchargement a été arrêté")
                                   .arg(sizeText(reply.announcedBytes)));
         [[fallthrough]];
-    case http_text::Outcome::InflatedTooLarge:
+    case http_transfer::Outcome::InflatedTooLarge:
         throw UpdateError(QStringLiteral("le programme d’installation dépasse la taille "
                                          "maximale de %1 : le téléchargement a été arrêté")
                               .arg(sizeText(_maxInstallerBytes)));

@@ -12,7 +12,7 @@ class QNetworkAccessManager;
 
 namespace orvet {
 
-namespace http_text {
+namespace http_transfer {
 class AbortHandle;
 }
 
@@ -39,7 +39,7 @@ struct DownloadTimeouts
 [[nodiscard]] std::chrono::milliseconds installerDeadline(qint64 announcedBytes,
                                                           const DownloadTimeouts &timeouts);
 
-// The update's transfers, through the one HTTP engine (core/http_text): the
+// The update's transfers, through the one HTTP engine (core/http_transfer): the
 // manifest, read as text within its size cap, and the installer, streamed to
 // a file as it arrives, within its size cap and its deadlines, and stopped on
 // request. Failures throw UpdateError with their French text, told from the
@@ -89,7 +89,7 @@ private:
     DownloadTimeouts _timeouts;
     qint64 _maxInstallerBytes;
     // The running download's, if any.
-    std::shared_ptr<http_text::AbortHandle> _abort;
+    std::shared_ptr<http_transfer::AbortHandle> _abort;
     bool _downloading = false;
 };
 

@@ -336,7 +336,7 @@ private Q_SLOTS:
         // Without deadlines at all: only the abort of each replaced search
         // frees the server's connections.
         SolrApiClient patient(Environment::instance(), QUrl(_server.root()),
-                              orvet::http_text::Deadlines{});
+                              orvet::http_transfer::Deadlines{});
         RechercheController controller(&patient, &_browser);
         controller.onInit();
         std::vector<QCoro::Task<>> stuck;
@@ -355,9 +355,9 @@ private Q_SLOTS:
     void aServerThatDoesNotAnswerIsReportedAndTheNextSearchWorks()
     {
         SolrApiClient quick(Environment::instance(), QUrl(_server.root()),
-                            orvet::http_text::Deadlines{std::chrono::milliseconds(200),
-                                                        std::chrono::milliseconds(200),
-                                                        std::chrono::milliseconds(1000)});
+                            orvet::http_transfer::Deadlines{std::chrono::milliseconds(200),
+                                                            std::chrono::milliseconds(200),
+                                                            std::chrono::milliseconds(1000)});
         RechercheController controller(&quick, &_browser);
         controller.onInit();
         awaitTask(controller.fetchData(QStringLiteral("congés")));

@@ -1,4 +1,4 @@
-#include "core/http_text.h"
+#include "core/http_transfer.h"
 #include "support/await_task.h"
 #include "support/loopback_server.h"
 #include "update/installer_file.h"
@@ -15,7 +15,7 @@
 #include <memory>
 
 using namespace std::chrono_literals;
-namespace http_text = orvet::http_text;
+namespace http_transfer = orvet::http_transfer;
 
 namespace {
 
@@ -138,7 +138,7 @@ private slots:
         qint64 written = 0;
         qint64 largestPiece = 0;
         qint64 onDiskWhenRestSent = -1;
-        http_text::BodySink sink = [&](const char *data, qint64 size) {
+        http_transfer::BodySink sink = [&](const char *data, qint64 size) {
             largestPiece = std::max(largestPiece, size);
             if (!file->write(data, size))
                 return false;
@@ -150,17 +150,17 @@ private slots:
             return true;
         };
         qint64 lastTotal = 0;
-        http_text::Progress progress = [&](qint64 received, qint64 total) {
+        http_transfer::Progress progress = [&](qint64 received, qint64 total) {
             QCOMPARE(received, written);
             lastTotal = total;
         };
-        http_text::Limits limits{{5s, 5s, 60s}, 512 * 1024 * 1024, {}};
+        http_transfer::Limits limits{{5s, 5s, 60s}, 512 * 1024 * 1024, {}};
 
-        const http_text::TextReply reply = awaitTask(
-            http_text::getStreamed(_network, QNetworkRequest(server.url()), std::move(limits),
-                                   std::move(sink), std::move(progress)));
+        const http_transfer::TextReply reply = awaitTask(
+            http_transfer::getStreamed(_network, QNetworkRequest(server.url()), std::move(limits),
+                                       std::move(sink), std::move(progress)));
 
-        QCOMPARE(reply.outcome, http_text::Outcome::Complete);
+        QCOMPARE(reply.outcome, http_transfer::Outcome::Complete);
         QVERIFY(reply.complete);
         QCOMPARE(reply.status, 200);
         QVERIFY(!reply.text);
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(reply.announcedBytes, withLength ? qint64(body.size()) : qint64(-1));
         QCOMPARE(lastTotal, reply.announcedBytes);
         QVERIFY(largestPiece > 0);
-        QVERIFY(largestPiece <= http_text::pieceBytes);
+        QVERIFY(largestPiece <= http_transfer::pieceBytes);
         QVERIFY(onDiskWhenRestSent >= half);
         QVERIFY(onDiskWhenRestSent < body.size());
 
@@ -188,17 +188,17 @@ private slots:
                 LoopbackServer::response(404, QByteArray(1024 * 1024, 'E'), "text/html")};
         });
         qint64 handedOn = 0;
-        http_text::BodySink sink = [&handedOn](const char *, qint64 size) {
+        http_transfer::BodySink sink = [&handedOn](const char *, qint64 size) {
             handedOn += size;
             return true;
         };
-        http_text::Limits limits{{5s, 5s, 10s}, 0, {}};
+        http_transfer::Limits limits{{5s, 5s, 10s}, 0, {}};
 
-        const http_text::TextReply reply = awaitTask(http_text::getStreamed(
+        const http_transfer::TextReply reply = awaitTask(http_transfer::getStreamed(
             _network, QNetworkRequest(QUrl(server.root() + QStringLiteral("/absent"))),
             std::move(limits), std::move(sink)));
 
-        QCOMPARE(reply.outcome, http_text::Outcome::Refused);
+        QCOMPARE(reply.outcome, http_transfer::Outcome::Refused);
         QCOMPARE(reply.status, 404);
         QVERIFY(!reply.complete);
         QCOMPARE(handedOn, 0);

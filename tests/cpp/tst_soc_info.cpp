@@ -353,9 +353,9 @@ private Q_SLOTS:
             return reply;
         });
         using std::chrono::milliseconds;
-        const SocInfoApi api(
-            QUrl(server.root()),
-            orvet::http_text::Deadlines{milliseconds(200), milliseconds(200), milliseconds(1000)});
+        const SocInfoApi api(QUrl(server.root()),
+                             orvet::http_transfer::Deadlines{milliseconds(200), milliseconds(200),
+                                                             milliseconds(1000)});
         QVERIFY(!QCoro::waitFor(api.fetchSocInfo()));
         QCOMPARE(server.requests().size(), 1);
     }

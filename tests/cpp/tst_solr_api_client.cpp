@@ -18,7 +18,7 @@ using orvet::SearchFailure;
 using orvet::SearchFailureInfo;
 using orvet::SolrApiClient;
 using orvet::SolrApiResponse;
-using orvet::http_text::Deadlines;
+using orvet::http_transfer::Deadlines;
 using namespace std::chrono_literals;
 
 namespace {

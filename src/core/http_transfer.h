@@ -12,7 +12,7 @@
 class QNetworkAccessManager;
 class QNetworkRequest;
 
-namespace orvet::http_text {
+namespace orvet::http_transfer {
 
 // Stops a reply once, for the first reason given (kept in `reason`). The
 // abort is queued: it finishes the reply, which resumes and ends the
@@ -197,4 +197,4 @@ QCoro::Task<TextReply> getStreamed(QNetworkAccessManager &manager, QNetworkReque
 inline constexpr qint64 pieceBytes = 64 * 1024;
 inline constexpr qint64 readBufferBytes = 256 * 1024;
 
-} // namespace orvet::http_text
+} // namespace orvet::http_transfer

@@ -1,4 +1,4 @@
-#include "core/http_text.h"
+#include "core/http_transfer.h"
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
@@ -14,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-namespace orvet::http_text {
+namespace orvet::http_transfer {
 
 QByteArray charsetOf(const QByteArray &contentType)
 {
@@ -383,4 +383,4 @@ QCoro::Task<TextReply> getText(QNetworkAccessManager &manager, QNetworkRequest r
     co_return co_await getText(manager, std::move(request), std::move(limits));
 }
 
-} // namespace orvet::http_text
+} // namespace orvet::http_transfer
