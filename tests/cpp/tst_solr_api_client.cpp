@@ -508,12 +508,10 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QFETCH(QString, sentence);
         LoopbackServer server([&](const auto &) { return LoopbackServer::Reply{bytes}; });
-        // Inflating one piece of a bomb can take longer than a loopback
-        // answer's silence allows on a slower machine (seen under wine):
-        // those rows are about the refusal, not the deadlines.
-        const Deadlines deadlines = failure == int(SearchFailure::InflatedTooLarge)
-                                        ? Deadlines{2000ms, 2000ms, 5000ms}
-                                        : shortDeadlines();
+        // No row is about the deadlines (the test above is): room enough that
+        // a busy machine, or inflating one piece of a bomb under wine, never
+        // ends a transfer before its own outcome.
+        const Deadlines deadlines{2000ms, 2000ms, 5000ms};
         SolrApiClient client(Environment::instance(), QUrl(server.root()), deadlines);
         SearchFailureInfo why;
         const std::optional<SolrApiResponse> answer =

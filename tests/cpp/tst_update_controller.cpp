@@ -997,9 +997,9 @@ private Q_SLOTS:
                           bytes.mid(half), 700);
         DownloadTimeouts timeouts;
         timeouts.installerFloor = 300ms;
-        // Sized to take 3 s, or a few milliseconds.
+        // Sized to take 10 s (room for a busy machine), or a few milliseconds.
         timeouts.slowestBytesPerSecond =
-            sizeExtendsDeadline ? bytes.size() / 3 : bytes.size() * 100;
+            sizeExtendsDeadline ? bytes.size() / 10 : bytes.size() * 100;
         const auto controller = makeController({}, nullptr, timeouts);
 
         awaitTask(controller->downloadAndInstall(server.url()));
