@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QStringEncoder>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -55,10 +56,75 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The parser, kept for the next document of the thread while its buffers
-// stay small: allocating them again for every answer costs page faults, and
-// keeping a big one would hold its memory for good.
+// The parser, kept for the next document while its buffers stay small:
+// allocating them again for every answer costs page faults, and keeping a big
+// one would hold its memory for good.
 constexpr std::size_t kKeptParserBytes = 2 * 1024 * 1024;
+
+// The kept parser and the kept room for a copy, taken by one document at a
+// time (another one read meanwhile, on another thread or from inside the
+// first, gets its own). A static of the program, not a thread_local: on
+// Windows libstdc++ destroys the main thread's thread_locals only as its own
+// DLL unloads, after simdjson's, whose code the parser's destructor runs.
+struct Kept
+{
+    std::unique_ptr<od::parser> parser;
+    std::unique_ptr<char[]> buffer;
+    std::size_t bufferBytes = 0;
+    std::atomic_flag taken;
+};
+
+class KeptUse
+{
+public:
+    KeptUse() : _kept(kept()), _mine(!_kept.taken.test_and_set(std::memory_order_acquire)) {}
+    ~KeptUse()
+    {
+        if (_mine)
+            _kept.taken.clear(std::memory_order_release);
+    }
+    KeptUse(const KeptUse &) = delete;
+    KeptUse &operator=(const KeptUse &) = delete;
+
+    // Room for `bytes`: the kept buffer while the text is small (grown for
+    // the next one), else `own`.
+    char *buffer(std::size_t bytes, std::unique_ptr<char[]> &own)
+    {
+        constexpr std::size_t kKeptBufferBytes = kKeptParserBytes + 2 + simdjson::SIMDJSON_PADDING;
+        if (!_mine || bytes > kKeptBufferBytes) {
+            own.reset(new char[bytes]);
+            return own.get();
+        }
+        if (_kept.bufferBytes < bytes) {
+            _kept.bufferBytes = std::min(std::max(bytes, 2 * _kept.bufferBytes), kKeptBufferBytes);
+            _kept.buffer.reset(new char[_kept.bufferBytes]);
+        }
+        return _kept.buffer.get();
+    }
+
+    // A parser for a document of `bytes`: the kept one while it is small,
+    // else `own`.
+    od::parser *parser(std::size_t bytes, std::unique_ptr<od::parser> &own)
+    {
+        if (!_mine || bytes > kKeptParserBytes) {
+            own = std::make_unique<od::parser>();
+            return own.get();
+        }
+        if (!_kept.parser)
+            _kept.parser = std::make_unique<od::parser>();
+        return _kept.parser.get();
+    }
+
+private:
+    static Kept &kept()
+    {
+        static Kept shared;
+        return shared;
+    }
+
+    Kept &_kept;
+    const bool _mine;
+};
 
 struct SeededKeyHash
 {
@@ -254,58 +320,11 @@ void check(od::value value, int depth)
     checkAtom(value, type);
 }
 
-JsonValue readValue(od::value value, int depth)
+namespace {
+
+JsonValue readAtom(od::value &value, od::json_type type)
 {
-    const od::json_type type = value.type();
     switch (type) {
-    case od::json_type::object: {
-        if (depth >= kMaxDepth)
-            syntaxError("nesting deeper than 1000 levels");
-        JsonValue::Object members;
-        // Key to member, made once an object grows: a repeated key replaces
-        // the value of its first place, and no member is compared with all.
-        // It holds the keys as the parser unescaped them, which stay where
-        // they are while the document is read.
-        constexpr std::size_t kIndexFrom = 16;
-        std::vector<std::string_view> keys;
-        std::unique_ptr<std::unordered_map<std::string_view, std::size_t, SeededKeyHash>> index;
-        for (od::field field : value.get_object()) {
-            const std::string_view key = keyOf(field);
-            JsonValue item = readValue(field.value(), depth + 1);
-            std::size_t at = keys.size();
-            if (index) {
-                const auto found = index->find(key);
-                if (found != index->end())
-                    at = found->second;
-            } else {
-                at = std::size_t(std::find(keys.begin(), keys.end(), key) - keys.begin());
-            }
-            if (at < keys.size()) {
-                members[at].second = std::move(item);
-                continue;
-            }
-            keys.push_back(key);
-            members.emplace_back(std::string(key), std::move(item));
-            if (index) {
-                index->emplace(key, at);
-            } else if (keys.size() >= kIndexFrom) {
-                index = std::make_unique<
-                    std::unordered_map<std::string_view, std::size_t, SeededKeyHash>>();
-                index->reserve(keys.size() * 2);
-                for (std::size_t i = 0; i < keys.size(); ++i)
-                    index->emplace(keys[i], i);
-            }
-        }
-        return JsonValue(std::move(members));
-    }
-    case od::json_type::array: {
-        if (depth >= kMaxDepth)
-            syntaxError("nesting deeper than 1000 levels");
-        JsonValue::Array items;
-        for (od::value item : value.get_array())
-            items.push_back(readValue(item, depth + 1));
-        return JsonValue(std::move(items));
-    }
     case od::json_type::string: {
         const std::string_view content = stringContent(value, false);
         if (!hasEscape(content)) {
@@ -331,32 +350,78 @@ JsonValue readValue(od::value value, int depth)
     case od::json_type::null:
         checkAtom(value, type);
         return JsonValue();
+    default:
+        break;
     }
     syntaxError("not a value");
 }
 
-namespace {
-
-// Room for a copy of a text that has no room for the padding past its end:
-// the thread's own buffer while the text is small, kept for the next one (a
-// new buffer of a megabyte comes in fresh pages, a fault each), else `own`.
-char *copyBuffer(std::size_t bytes, std::unique_ptr<char[]> &own)
+// Apart from readValue, and not inlined into it: the recursion through nested
+// values then keeps only what a level needs on the stack (a thousand levels
+// stay far below a thread's stack, a sanitizer's larger frames included).
+[[gnu::noinline]] JsonValue readObject(od::value &value, int depth)
 {
-    if (bytes > kKeptParserBytes + 2 + simdjson::SIMDJSON_PADDING) {
-        own.reset(new char[bytes]);
-        return own.get();
+    if (depth >= kMaxDepth)
+        syntaxError("nesting deeper than 1000 levels");
+    JsonValue::Object members;
+    // Key to member, made once an object grows: a repeated key replaces
+    // the value of its first place, and no member is compared with all.
+    // It holds the keys as the parser unescaped them, which stay where
+    // they are while the document is read.
+    constexpr std::size_t kIndexFrom = 16;
+    std::vector<std::string_view> keys;
+    std::unique_ptr<std::unordered_map<std::string_view, std::size_t, SeededKeyHash>> index;
+    for (od::field field : value.get_object()) {
+        const std::string_view key = keyOf(field);
+        JsonValue item = readValue(field.value(), depth + 1);
+        std::size_t at = keys.size();
+        if (index) {
+            const auto found = index->find(key);
+            if (found != index->end())
+                at = found->second;
+        } else {
+            at = std::size_t(std::find(keys.begin(), keys.end(), key) - keys.begin());
+        }
+        if (at < keys.size()) {
+            members[at].second = std::move(item);
+            continue;
+        }
+        keys.push_back(key);
+        members.emplace_back(std::string(key), std::move(item));
+        if (index) {
+            index->emplace(key, at);
+        } else if (keys.size() >= kIndexFrom) {
+            index = std::make_unique<
+                std::unordered_map<std::string_view, std::size_t, SeededKeyHash>>();
+            index->reserve(keys.size() * 2);
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                index->emplace(keys[i], i);
+        }
     }
-    thread_local std::unique_ptr<char[]> kept;
-    thread_local std::size_t keptBytes = 0;
-    if (keptBytes < bytes) {
-        keptBytes = std::min(std::max(bytes, 2 * keptBytes),
-                             kKeptParserBytes + 2 + simdjson::SIMDJSON_PADDING);
-        kept.reset(new char[keptBytes]);
-    }
-    return kept.get();
+    return JsonValue(std::move(members));
+}
+
+[[gnu::noinline]] JsonValue readArray(od::value &value, int depth)
+{
+    if (depth >= kMaxDepth)
+        syntaxError("nesting deeper than 1000 levels");
+    JsonValue::Array items;
+    for (od::value item : value.get_array())
+        items.push_back(readValue(item, depth + 1));
+    return JsonValue(std::move(items));
 }
 
 } // namespace
+
+JsonValue readValue(od::value value, int depth)
+{
+    const od::json_type type = value.type();
+    if (type == od::json_type::object)
+        return readObject(value, depth);
+    if (type == od::json_type::array)
+        return readArray(value, depth);
+    return readAtom(value, type);
+}
 
 namespace detail {
 
@@ -376,9 +441,10 @@ void readDocument(const char *data, std::size_t size, std::size_t capacity,
     // of an array, which gives it the same checks (and no text at all, an
     // empty array, is refused below).
     const bool container = first < size && (data[first] == '{' || data[first] == '[');
+    KeptUse kept;
     std::unique_ptr<char[]> ownCopy;
     if (!container) {
-        char *const copy = copyBuffer(size + 2 + simdjson::SIMDJSON_PADDING, ownCopy);
+        char *const copy = kept.buffer(size + 2 + simdjson::SIMDJSON_PADDING, ownCopy);
         copy[0] = '[';
         std::memcpy(copy + 1, data, size);
         copy[size + 1] = ']';
@@ -387,24 +453,15 @@ void readDocument(const char *data, std::size_t size, std::size_t capacity,
         size += 2;
         capacity = size + simdjson::SIMDJSON_PADDING;
     } else if (capacity < size + simdjson::SIMDJSON_PADDING) {
-        char *const copy = copyBuffer(size + simdjson::SIMDJSON_PADDING, ownCopy);
+        char *const copy = kept.buffer(size + simdjson::SIMDJSON_PADDING, ownCopy);
         std::memcpy(copy, data, size);
         std::memset(copy + size, 0, simdjson::SIMDJSON_PADDING);
         data = copy;
         capacity = size + simdjson::SIMDJSON_PADDING;
     }
 
-    thread_local std::unique_ptr<od::parser> kept;
     std::unique_ptr<od::parser> ownParser;
-    od::parser *parser = nullptr;
-    if (size <= kKeptParserBytes) {
-        if (!kept)
-            kept = std::make_unique<od::parser>();
-        parser = kept.get();
-    } else {
-        ownParser = std::make_unique<od::parser>();
-        parser = ownParser.get();
-    }
+    od::parser *const parser = kept.parser(size, ownParser);
     try {
         od::document document = parser->iterate(simdjson::padded_string_view(data, size, capacity));
         if (container) {
