@@ -1163,7 +1163,9 @@ private Q_SLOTS:
         QCOMPARE(failed.count(), 0);
         QCOMPARE(controller->isDownloading(), false);
         QVERIFY(!QFile::exists(path));
-        QTRY_VERIFY(server.clientLeft());
+        // The connection is closed on the network layer's own thread: room
+        // for a busy machine (seen once under wine with every test running).
+        QTRY_VERIFY_WITH_TIMEOUT(server.clientLeft(), 20000);
         QCOMPARE(_runner->runs, 0);
     }
 
