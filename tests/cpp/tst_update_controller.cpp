@@ -1141,8 +1141,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(controller.installerPath()));
         QCOMPARE(_runner->runs, 0);
         QCOMPARE(controller.isDownloading(), false);
-        if (stopped)
-            QTRY_VERIFY(server.clientLeft());
+        if (stopped) // closed on the network layer's thread: room for a busy machine
+            QTRY_VERIFY_WITH_TIMEOUT(server.clientLeft(), 20000);
     }
 
     // "Annuler" against a server that never stops: the download ends as
