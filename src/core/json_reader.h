@@ -23,6 +23,7 @@
 #include <simdjson.h>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace orvet::json {
 
@@ -73,6 +74,19 @@ void readDocument(const char *data, std::size_t size, std::size_t capacity,
                   void (*read)(od::value &root, void *context), void *context);
 } // namespace detail
 
+// Reads the text in data[0, size), `capacity` bytes readable from `data` on,
+// with `read(od::value &root)`.
+template<class Read>
+void readDocumentIn(const char *data, std::size_t size, std::size_t capacity, Read &&read)
+{
+    detail::readDocument(
+        data, size, capacity,
+        [](od::value &root, void *context) {
+            (*static_cast<std::remove_reference_t<Read> *>(context))(root);
+        },
+        &read);
+}
+
 // Reads a document with `read(od::value &root)`, which must consume the root
 // whole (with check() for what it does not use). A buffer that has room for
 // simdjson's padding past its end is read in place.
@@ -81,21 +95,13 @@ template<class Read> void readDocument(const QByteArray &utf8, Read &&read)
     // What lies allocated past the end (capacity() counts from the start of
     // the allocation, which may lie before the data).
     const qsizetype room = const_cast<QByteArray &>(utf8).data_ptr().freeSpaceAtEnd();
-    detail::readDocument(
-        utf8.constData(), std::size_t(utf8.size()), std::size_t(utf8.size() + room),
-        [](od::value &root, void *context) {
-            (*static_cast<std::remove_reference_t<Read> *>(context))(root);
-        },
-        &read);
+    readDocumentIn(utf8.constData(), std::size_t(utf8.size()), std::size_t(utf8.size() + room),
+                   std::forward<Read>(read));
 }
 template<class Read> void readDocument(QByteArrayView utf8, Read &&read)
 {
-    detail::readDocument(
-        utf8.data(), std::size_t(utf8.size()), std::size_t(utf8.size()),
-        [](od::value &root, void *context) {
-            (*static_cast<std::remove_reference_t<Read> *>(context))(root);
-        },
-        &read);
+    readDocumentIn(utf8.data(), std::size_t(utf8.size()), std::size_t(utf8.size()),
+                   std::forward<Read>(read));
 }
 
 // A model read from a whole document by `read(root, model)`, which gives the

@@ -8,7 +8,9 @@ namespace od = json::od;
 
 namespace {
 
-UpdateManifest read(const QByteArray &utf8)
+// `utf8`: a QByteArray (read in place when it has room for the padding) or a
+// view (copied once by the reader).
+template<class Utf8> UpdateManifest read(const Utf8 &utf8)
 {
     // What the manifest was found to hold, told once the whole text is known
     // to be JSON.
@@ -76,11 +78,7 @@ UpdateManifest read(const QByteArray &utf8)
 
 UpdateManifest UpdateManifest::fromJson(QByteArrayView json)
 {
-    // A copy with the reader's padding: a manifest is small.
-    QByteArray utf8;
-    utf8.reserve(json.size() + qsizetype(simdjson::SIMDJSON_PADDING));
-    utf8.append(json);
-    return read(utf8);
+    return read(json);
 }
 
 UpdateManifest UpdateManifest::parse(const QString &text)
